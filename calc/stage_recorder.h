@@ -1,0 +1,25 @@
+#pragma once
+
+// A StageOutput without a window: records the calls of a run in their order, as
+// "Ua=125", ..., "Overload=0".
+
+#include <string>
+#include <vector>
+
+#include "calc/stage.h"
+
+namespace calc {
+
+class StageRecorder final : public StageOutput {
+ public:
+  void ShowResult(ResultName result, const std::string& text) override {
+    calls.push_back(std::string(NameOf(result)) + "=" + text);
+  }
+  void ShowOverload(bool overload) override {
+    calls.push_back(overload ? "Overload=1" : "Overload=0");
+  }
+
+  std::vector<std::string> calls;
+};
+
+}  // namespace calc
