@@ -36,8 +36,8 @@ class Extended {
  public:
   constexpr Extended() = default;  // +0
 
-  explicit Extended(std::int32_t value);  // exact
-  explicit Extended(double value);        // exact
+  explicit Extended(std::int32_t value);            // exact
+  explicit Extended(double value);                  // exact
   static Extended FromUint64(std::uint64_t value);  // exact
   static Extended FromBits(std::uint16_t sign_exponent, std::uint64_t significand);
 

@@ -105,7 +105,8 @@ std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
   Extended v;
   bool consumed = false;
   std::int64_t e = 0;
-  for (; i < n && IsDigit(text[i]); ++i, consumed = true) v = v * ten + Extended(DigitValue(text[i]));
+  for (; i < n && IsDigit(text[i]); ++i, consumed = true)
+    v = v * ten + Extended(DigitValue(text[i]));
   if (i < n && text[i] == mark) {
     consumed = true;
     for (++i; i < n && IsDigit(text[i]); ++i, --e) v = v * ten + Extended(DigitValue(text[i]));
@@ -196,7 +197,9 @@ Extended ScaleByPowerOfTen(Extended x, int e) {
   if (e <= -5120) return Extended();
   const bool divide = e < 0;
   const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-  const auto apply = [&](const PowerOfTen& power) { x = divide ? x / Power(power) : x * Power(power); };
+  const auto apply = [&](const PowerOfTen& power) {
+    x = divide ? x / Power(power) : x * Power(power);
+  };
 
   apply(kPowersA[magnitude % 32]);
   const unsigned m = magnitude / 32;

@@ -12,7 +12,8 @@ NumberSettings& TheNumberSettings() {
 }
 
 void ReadNumberSettings(std::string_view separator, NumberSettings& settings) {
-  const bool one_printable_byte = separator.size() == 1 && separator[0] > ' ' && separator[0] < 0x7F;
+  const bool one_printable_byte =
+      separator.size() == 1 && separator[0] > ' ' && separator[0] < 0x7F;
   settings.DecimalMark = one_printable_byte ? separator[0] : '.';
 }
 

@@ -64,13 +64,20 @@ double CutToHundredths(double q) {
 
 std::string_view NameOf(ResultName result) {
   switch (result) {
-    case ResultName::Ua: return "Ua";
-    case ResultName::Rk: return "Rk";
-    case ResultName::Ck: return "Ck";
-    case ResultName::Ce: return "Ce";
-    case ResultName::Ra: return "Ra";
-    case ResultName::TWa: return "TWa";
-    case ResultName::V: return "V";
+    case ResultName::Ua:
+      return "Ua";
+    case ResultName::Rk:
+      return "Rk";
+    case ResultName::Ck:
+      return "Ck";
+    case ResultName::Ce:
+      return "Ce";
+    case ResultName::Ra:
+      return "Ra";
+    case ResultName::TWa:
+      return "TWa";
+    case ResultName::V:
+      return "V";
   }
   return "?";
 }
@@ -124,7 +131,8 @@ StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
   output.ShowOverload(r.Overload);
 
   // The gain, from the cut Ra; the sum stays 80-bit up to the division.
-  const double g = Store(Quotient(Extended(in.Mu) * Extended(r.Ra), Extended(in.Ri) + Extended(r.Ra)));
+  const double g =
+      Store(Quotient(Extended(in.Mu) * Extended(r.Ra), Extended(in.Ri) + Extended(r.Ra)));
   r.V = CutToHundredths(g);
   show(ResultName::V, r.V);
   return r;

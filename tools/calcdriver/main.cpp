@@ -13,8 +13,8 @@
 // tab and its expected answer; prints the disagreements and "N passed, N failed".
 
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -49,7 +49,8 @@ std::optional<calc::NumberSettings> Mark(std::string_view field) {
 std::string Hex(std::uint64_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = kDigits[value & 15];
   return text;
 }
 
@@ -73,7 +74,8 @@ std::string Real(const calc::NumberSettings& settings, std::string_view text) {
 std::optional<std::string> Format(const calc::NumberSettings& settings, std::string_view hex) {
   std::uint64_t bits = 0;
   const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
-  if (hex.size() != 16 || error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+  if (hex.size() != 16 || error != std::errc() || end != hex.data() + hex.size())
+    return std::nullopt;
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return calc::FormatRealNumber(value, settings);
