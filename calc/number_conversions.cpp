@@ -91,6 +91,31 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
   }
 }
 
+// v = (v * 10) + digit for each digit, each step rounded to 80 bits. While v * 10 + 9 stays
+// below 2^64 both roundings are exact, so the digits gather in an integer until then, with
+// the same result as the 80-bit steps and at a fraction of their cost.
+class DigitAccumulator {
+ public:
+  void Take(int digit) {
+    if (!wide_) {
+      if (whole_ <= (UINT64_MAX - 9) / 10) {
+        whole_ = whole_ * 10 + static_cast<std::uint64_t>(digit);
+        return;
+      }
+      wide_ = true;
+      value_ = Extended::FromUint64(whole_);
+    }
+    value_ = value_ * Extended(10) + Extended(digit);
+  }
+
+  Extended Value() const { return wide_ ? value_ : Extended::FromUint64(whole_); }
+
+ private:
+  std::uint64_t whole_ = 0;
+  bool wide_ = false;
+  Extended value_;
+};
+
 // Reads the text's parts in order; nullopt for an invalid text. Runs under ExtendedMode.
 std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
   const std::size_t n = text.size();
@@ -100,16 +125,14 @@ std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Two roundings per digit, integer and fraction digits alike.
-  const Extended ten(10);
-  Extended v;
+  // Integer and fraction digits alike make v = (v * 10) + digit, two roundings each.
+  DigitAccumulator v;
   bool consumed = false;
   std::int64_t e = 0;
-  for (; i < n && IsDigit(text[i]); ++i, consumed = true)
-    v = v * ten + Extended(DigitValue(text[i]));
+  for (; i < n && IsDigit(text[i]); ++i, consumed = true) v.Take(DigitValue(text[i]));
   if (i < n && text[i] == mark) {
     consumed = true;
-    for (++i; i < n && IsDigit(text[i]); ++i, --e) v = v * ten + Extended(DigitValue(text[i]));
+    for (++i; i < n && IsDigit(text[i]); ++i, --e) v.Take(DigitValue(text[i]));
   }
   if (!consumed) return std::nullopt;
 
@@ -126,10 +149,11 @@ std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
 
-  if (!v.IsFinite()) return std::nullopt;  // the digits alone overflowed
-  v = ScaleByPowerOfTen(v, static_cast<int>(e < -5120 ? -5120 : e));
-  if (!v.IsFinite()) return std::nullopt;
-  return negative ? -v : v;
+  const Extended digits = v.Value();
+  if (!digits.IsFinite()) return std::nullopt;  // the digits alone overflowed
+  const Extended value = ScaleByPowerOfTen(digits, static_cast<int>(e < -5120 ? -5120 : e));
+  if (!value.IsFinite()) return std::nullopt;
+  return negative ? -value : value;
 }
 
 // Writes the magnitude's shortest decimal digits D, 1 to 15 of them with the first nonzero,

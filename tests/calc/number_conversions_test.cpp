@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "calc/failure.h"
@@ -208,6 +210,33 @@ TEST(ParseRealNumber, LongTextsOfDigits) {
   EXPECT_EQ(Bits(ParseRealNumber(fraction, kComma)), "0000:0000000000000000");
   EXPECT_EQ(Bits(ParseRealNumber("0000000000000000000000000000000000000001", kComma)),
             "3FFF:8000000000000000");
+}
+
+// The digits taken step by step in 80-bit arithmetic, two roundings each, as a reference for
+// the parser's integer shortcut.
+Extended DigitsStepByStep(std::string_view digits) {
+  const ExtendedMode mode;
+  Extended v;
+  for (const char c : digits) v = v * Extended(10) + Extended(c - '0');
+  return v;
+}
+
+TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
+  std::vector<std::string> texts = {
+      "1844674407370955160",   "1844674407370955161",   "18446744073709551609",
+      "18446744073709551615",  "18446744073709551616",  "18446744073709551617",
+      "184467440737095516159", "99999999999999999999",  "999999999999999999999999",
+      "123456789012345678901234567890123456789",
+  };
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 2000; ++i) {
+    std::string digits(1 + random() % 40, '0');
+    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+    texts.push_back(digits);
+  }
+  for (const std::string& digits : texts) {
+    EXPECT_EQ(Bits(ParseRealNumber(digits, kComma)), Bits(DigitsStepByStep(digits))) << digits;
+  }
 }
 
 // ScaleByPowerOfTen and its tables
