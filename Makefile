@@ -1,8 +1,24 @@
 # Everything goes through CMake; these targets only give it the usual names.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
+  fuzz_soft_vs_x87_portable
 
-.PHONY: all setup configure build test run clean
+# The sanitizer builds keep the assertions (optimised, with debug information, no NDEBUG).
+ASSERTIONS_ON := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+
+# Any sanitizer report ends the run with a failure. Leaks that belong to the system libraries
+# the window tests load are suppressed by name in scripts/lsan.supp, nothing else.
+SANITIZER_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+
+.PHONY: all setup configure build test test-asan fuzz bench run clean
 
 all: build
 
@@ -19,6 +35,35 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
+	$(MAKE) --no-print-directory test-asan
+
+# The same tests, every target built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DVALMORA_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $$(nproc)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $$(nproc)
+
+# Each libFuzzer target for FUZZ_SECONDS, starting from its committed seeds; new inputs go to
+# $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/artifacts. Stops at the first failure.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVALMORA_FUZZ=ON -DVALMORA_BUILD_UI=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $$(nproc) --target $(FUZZ_TARGETS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  $(SANITIZER_ENV) $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	    $$(test -f tests/fuzz/$$t.dict && echo -dict=tests/fuzz/$$t.dict) \
+	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t; \
+	done
+
+# Google Benchmark and the start-up comparison under Xvfb, in a Release build of its own; the
+# last line printed is the one-line summary of the ratios.
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $$(nproc)
+	python3 bench/run_bench.py --build $(BENCH_BUILD)
 
 run: build
 	./$(BUILD)/bin/valmora

@@ -1,40 +1,23 @@
 #include "calc/extended.h"
 
-#include <bit>
-
 namespace calc {
+
+#if VALMORA_X87_EXTENDED
+
 namespace {
 
-constexpr int kExponentBias = 16383;
-
-int BiasedExponent(Extended x) { return x.SignExponent() & 0x7FFF; }
+// The same bits in software, for the operations that only read the bit pattern.
+SoftExtended Bits(Extended x) { return SoftExtended::FromBits(x.SignExponent(), x.Significand()); }
 
 }  // namespace
 
-// These read the bit pattern only, so both backings share them.
-
-int Extended::BinaryExponent() const {
-  const int biased = BiasedExponent(*this);
-  if (biased != 0) return biased - kExponentBias;
-  // A subnormal: the value is significand * 2^(1 - bias - 63).
-  return 1 - kExponentBias - std::countl_zero(Significand());
-}
+int Extended::BinaryExponent() const { return Bits(*this).BinaryExponent(); }
 
 std::optional<std::int64_t> Extended::TruncatedToInt64() const {
-  if (!IsFinite()) return std::nullopt;
-  if (IsZero() || BiasedExponent(*this) < kExponentBias) return 0;  // |x| < 1
-  const int exponent = BinaryExponent();
-  if (exponent >= 63) return std::nullopt;
-  const auto magnitude = static_cast<std::int64_t>(Significand() >> (63 - exponent));
-  return IsNegative() ? -magnitude : magnitude;
+  return Bits(*this).TruncatedToInt64();
 }
 
-std::uint64_t Extended::ToUint64() const {
-  if (IsZero()) return 0;
-  return Significand() >> (63 - BinaryExponent());
-}
-
-#if VALMORA_X87_EXTENDED
+std::uint64_t Extended::ToUint64() const { return Bits(*this).ToUint64(); }
 
 Extended Extended::RoundedToInteger() const { return Extended(__builtin_rintl(value_)); }
 

@@ -9,13 +9,15 @@
 // for those; nothing here throws.
 //
 // Where long double is the x87 format (g++ and clang++ on x86), the processor does the work
-// under the mode that ExtendedMode sets. Elsewhere, or with VALMORA_SOFT_EXTENDED, a software
-// implementation of the same operations stands behind the same interface.
+// under the mode that ExtendedMode sets. Elsewhere, or with VALMORA_SOFT_EXTENDED, Extended
+// is SoftExtended, the same operations in software, and ExtendedMode does nothing.
 
 #include <cfloat>
 #include <compare>
 #include <cstdint>
 #include <optional>
+
+#include "calc/soft_extended.h"
 
 #if !defined(VALMORA_SOFT_EXTENDED) && (defined(__x86_64__) || defined(__i386__)) && \
     LDBL_MANT_DIG == 64
@@ -31,6 +33,8 @@ static_assert(sizeof(long double) >= 10 && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP =
 #endif
 
 namespace calc {
+
+#if VALMORA_X87_EXTENDED
 
 class Extended {
  public:
@@ -70,28 +74,21 @@ class Extended {
   // For an integral value with 0 <= x < 2^64: that integer.
   std::uint64_t ToUint64() const;
 
-  friend struct Narrowed Narrow(Extended x);
+  friend Narrowed Narrow(Extended x);
 
  private:
-#if VALMORA_X87_EXTENDED
   explicit Extended(long double value) : value_(value) {}
   long double value_ = 0.0L;
-#else
-  Extended(std::uint16_t sign_exponent, std::uint64_t significand)
-      : sign_exponent_(sign_exponent), significand_(significand) {}
-  std::uint16_t sign_exponent_ = 0;
-  std::uint64_t significand_ = 0;
-#endif
 };
 
-// An Extended narrowed to a double: nearest, ties to even, with subnormals. overflow is set
-// when the rounded magnitude exceeds the largest finite double; value is then an infinity.
-// The overflow is data, so that the calculation can report it where it must.
-struct Narrowed {
-  double value;
-  bool overflow;
-};
+// Nearest double, ties to even, with subnormals; the overflow flag as described at Narrowed.
 Narrowed Narrow(Extended x);
+
+#else
+
+using Extended = SoftExtended;  // with its Narrow
+
+#endif
 
 // Holds the arithmetic mode the x87 backing needs (64-bit significand, nearest, every
 // exception masked) for its lifetime, whatever mode the caller had set. On the way out it

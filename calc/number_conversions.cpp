@@ -1,15 +1,28 @@
 #include "calc/number_conversions.h"
 
-#include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "calc/failure.h"
+#include "calc/soft_extended.h"
 
 namespace calc {
 namespace {
+
+// The conversions do their few 80-bit steps in the software type: its results are the
+// processor's bit for bit, and it needs no switch of the processor's floating-point mode,
+// which would cost more than the arithmetic itself. It also leaves the caller's exception
+// flags alone.
+using Wide = SoftExtended;
+
+template <typename To, typename From>
+To Convert(From x) {
+  return To::FromBits(x.SignExponent(), x.Significand());
+}
 
 struct PowerOfTen {
   std::uint16_t sign_exponent;
@@ -18,8 +31,23 @@ struct PowerOfTen {
 
 #include "calc/power_tables.inc"
 
-Extended Power(const PowerOfTen& power) {
-  return Extended::FromBits(power.sign_exponent, power.significand);
+Wide Power(const PowerOfTen& power) { return Wide::FromBits(power.sign_exponent, power.significand); }
+
+// x * 10^e: the factors of the three tables, smallest first, each one rounded step.
+Wide Scale(Wide x, int e) {
+  assert(e < 5120);
+  if (e == 0) return x;
+  if (e <= -5120) return Wide();
+  const bool divide = e < 0;
+  const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
+  const auto apply = [&](const PowerOfTen& power) {
+    x = divide ? x / Power(power) : x * Power(power);
+  };
+  apply(kPowersA[magnitude % 32]);
+  const unsigned m = magnitude / 32;
+  if (m % 16 != 0) apply(kPowersB[m % 16 - 1]);
+  if (m / 16 != 0) apply(kPowersC[m / 16 - 1]);
+  return x;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -41,6 +69,8 @@ std::string Quoted(std::string_view text, std::string_view rest) {
   message += rest;
   return message;
 }
+
+// Whole numbers
 
 std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative) {
   if (digits.empty()) return std::nullopt;
@@ -74,7 +104,8 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
   if (i == text.size()) return std::nullopt;
 
   const std::string_view rest = text.substr(i);
-  const bool zero_then_x = rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+  const bool zero_then_x =
+      rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
   switch (rest[0]) {
     case '-':
       return ParseDecimal(rest.substr(1), /*negative=*/true);
@@ -91,50 +122,82 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
   }
 }
 
-// v = (v * 10) + digit for each digit, each step rounded to 80 bits. While v * 10 + 9 stays
-// below 2^64 both roundings are exact, so the digits gather in an integer until then, with
-// the same result as the 80-bit steps and at a fraction of their cost.
-class DigitAccumulator {
- public:
-  void Take(int digit) {
-    if (!wide_) {
-      if (whole_ <= (UINT64_MAX - 9) / 10) {
-        whole_ = whole_ * 10 + static_cast<std::uint64_t>(digit);
-        return;
-      }
-      wide_ = true;
-      value_ = Extended::FromUint64(whole_);
-    }
-    value_ = value_ * Extended(10) + Extended(digit);
-  }
+// Real numbers
 
-  Extended Value() const { return wide_ ? value_ : Extended::FromUint64(whole_); }
-
- private:
-  std::uint64_t whole_ = 0;
-  bool wide_ = false;
-  Extended value_;
+// The parts of a real-number text, read without any arithmetic on reals.
+struct RealText {
+  bool negative = false;
+  std::string_view integer_digits;
+  std::string_view fraction_digits;
+  std::int64_t e = 0;       // the exponent read, less the number of fraction digits
+  std::uint64_t whole = 0;  // all digits as one integer, while `exact`
+  bool exact = true;        // no digit came after whole exceeded (2^64 - 1 - 9) / 10
 };
 
-// Reads the text's parts in order; nullopt for an invalid text. Runs under ExtendedMode.
-std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
+// Each digit makes v = (v * 10) + digit, two 80-bit roundings. While v * 10 + 9 stays below
+// 2^64 both are exact, so the digits gather in an integer, with the same result.
+constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
+
+bool IsEightDigits(std::uint64_t bytes) {
+  return ((bytes & 0xF0F0F0F0F0F0F0F0u) |
+          (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
+}
+
+// The value of eight digit bytes, the first of them in the lowest byte.
+std::uint64_t EightDigitsValue(std::uint64_t bytes) {
+  bytes -= 0x3030303030303030u;
+  bytes = (bytes * 10) + (bytes >> 8);  // pairs of digits in every other byte
+  bytes = (((bytes & 0x000000FF000000FFu) * 0x000F424000000064u) +
+           (((bytes >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+          32;
+  return bytes & 0xFFFFFFFFu;
+}
+
+// Takes the digits from text[i] on into parts.whole, eight at a time where it can; returns
+// the index after the last digit.
+std::size_t TakeDigits(std::string_view text, std::size_t i, RealText& parts) {
+  const std::size_t n = text.size();
+  std::uint64_t whole = parts.whole;
+  bool exact = parts.exact;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Below 10^10 before eight digits, the whole stays below the limit before each of them.
+    while (exact && i + 8 <= n && whole < 10000000000u) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, text.data() + i, 8);
+      if (!IsEightDigits(bytes)) break;
+      whole = whole * 100000000u + EightDigitsValue(bytes);
+      i += 8;
+    }
+  }
+  for (; i < n && IsDigit(text[i]); ++i) {
+    if (whole > kWholeLimit) exact = false;
+    if (exact) whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(text[i]));
+  }
+  parts.whole = whole;
+  parts.exact = exact;
+  return i;
+}
+
+// Reads the text's parts in order; false for an invalid text.
+bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;
 
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
 
-  // Integer and fraction digits alike make v = (v * 10) + digit, two roundings each.
-  DigitAccumulator v;
-  bool consumed = false;
-  std::int64_t e = 0;
-  for (; i < n && IsDigit(text[i]); ++i, consumed = true) v.Take(DigitValue(text[i]));
+  const std::size_t integer_begin = i;
+  i = TakeDigits(text, i, parts);
+  parts.integer_digits = text.substr(integer_begin, i - integer_begin);
+  bool consumed = i > integer_begin;
   if (i < n && text[i] == mark) {
     consumed = true;
-    for (++i; i < n && IsDigit(text[i]); ++i, --e) v.Take(DigitValue(text[i]));
+    const std::size_t fraction_begin = ++i;
+    i = TakeDigits(text, i, parts);
+    parts.fraction_digits = text.substr(fraction_begin, i - fraction_begin);
   }
-  if (!consumed) return std::nullopt;
+  if (!consumed) return false;  // a mark alone is a valid zero, nothing at all is not
+  parts.e = -static_cast<std::int64_t>(parts.fraction_digits.size());
 
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
@@ -143,32 +206,50 @@ std::optional<Extended> TryParseRealNumber(std::string_view text, char mark) {
     // At most 4999: a digit after a value of 500 or more stays unread, and fails below.
     int x = 0;
     while (i < n && IsDigit(text[i]) && x < 500) x = x * 10 + DigitValue(text[i++]);
-    e += negative_exponent ? -x : x;
+    parts.e += negative_exponent ? -x : x;
   }
 
   while (i < n && text[i] == ' ') ++i;
-  if (i != n) return std::nullopt;
-
-  const Extended digits = v.Value();
-  if (!digits.IsFinite()) return std::nullopt;  // the digits alone overflowed
-  const Extended value = ScaleByPowerOfTen(digits, static_cast<int>(e < -5120 ? -5120 : e));
-  if (!value.IsFinite()) return std::nullopt;
-  return negative ? -value : value;
+  return i == n;
 }
 
-// Writes the magnitude's shortest decimal digits D, 1 to 15 of them with the first nonzero,
-// and returns k with |d| = 0.D * 10^k, as the two roundings of FormatRealNumber give them.
-int DecimalDigits(Extended x, char* digits, int& count) {
+// The digits as one value: the integer where it is exact, else the 80-bit steps digit by digit.
+Wide DigitsValue(const RealText& parts) {
+  if (parts.exact) return Wide::FromUint64(parts.whole);
+  Wide v;
+  const Wide ten(10);
+  for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
+    for (const char c : digits) v = v * ten + Wide(DigitValue(c));
+  }
+  return v;
+}
+
+// The value of a scanned text; nullopt when a step overflows the 80-bit range. A value below
+// it becomes subnormal or zero.
+std::optional<Wide> EvaluateRealNumber(const RealText& parts) {
+  const Wide digits = DigitsValue(parts);
+  if (!digits.IsFinite()) return std::nullopt;
+  const Wide value = Scale(digits, static_cast<int>(parts.e < -5120 ? -5120 : parts.e));
+  if (!value.IsFinite()) return std::nullopt;
+  return parts.negative ? -value : value;
+}
+
+// The formatter's decimal digits
+
+// Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
+// returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
+int DecimalDigits(Wide x, char* digits, int& count) {
   static_assert((-1 >> 1) == -1, "right shift must round toward minus infinity");
   int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
 
   // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
   // too high only far below 1E-200; one retry then settles it.
+  const Wide ten(10);
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    Extended s = ScaleByPowerOfTen(x, 18 - k).RoundedToInteger();
+    Wide s = Scale(x, 18 - k).RoundedToInteger();
     if (s >= Power(kPowersA[18])) {
-      s = s / Extended(10);
+      s = s / ten;
       ++k;
     }
     if (s < Power(kPowersA[17])) {
@@ -206,30 +287,15 @@ std::int32_t ParseWholeNumber(std::string_view text) {
 }
 
 Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) {
-  std::optional<Extended> value;
-  {
-    const ExtendedMode mode;
-    value = TryParseRealNumber(text, settings.DecimalMark);
+  RealText parts;
+  if (ScanRealNumber(text, settings.DecimalMark, parts)) {
+    if (const auto value = EvaluateRealNumber(parts)) return Convert<Extended>(*value);
   }
-  if (value) return *value;
   throw ConversionError(Quoted(text, " ist kein gültiger Gleitkommawert"));
 }
 
 Extended ScaleByPowerOfTen(Extended x, int e) {
-  assert(e < 5120);
-  if (e == 0) return x;
-  if (e <= -5120) return Extended();
-  const bool divide = e < 0;
-  const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-  const auto apply = [&](const PowerOfTen& power) {
-    x = divide ? x / Power(power) : x * Power(power);
-  };
-
-  apply(kPowersA[magnitude % 32]);
-  const unsigned m = magnitude / 32;
-  if (m % 16 != 0) apply(kPowersB[m % 16 - 1]);
-  if (m / 16 != 0) apply(kPowersC[m / 16 - 1]);
-  return x;
+  return Convert<Extended>(Scale(Convert<Wide>(x), e));
 }
 
 std::string FormatWholeNumber(std::int32_t value) {
@@ -246,44 +312,47 @@ std::string FormatRealNumber(double value, const NumberSettings& settings) {
 
   char digits[15];
   int count = 0;
-  int k;
-  {
-    const ExtendedMode mode;
-    k = DecimalDigits(Extended(std::fabs(value)), digits, count);
-  }
-  const std::string_view d(digits, static_cast<std::size_t>(count));
+  const int k = DecimalDigits(Wide(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
 
-  std::string text;
-  text.reserve(22);
-  if (value < 0) text += '-';
-  if (k >= 1 && k <= 15) {
+  // Written in place, one std::string at the end: most texts then fit its inline buffer.
+  char text[24];
+  char* out = text;
+  const auto put = [&out](const char* from, int length) {
+    std::memcpy(out, from, static_cast<std::size_t>(length));
+    out += length;
+  };
+  const auto zeros = [&out](int length) {
+    std::memset(out, '0', static_cast<std::size_t>(length));
+    out += length;
+  };
+  if (value < 0) *out++ = '-';
+  if (k >= 1 && k <= 15) {  // fixed: 1 <= |d| < 10^15
     if (count <= k) {
-      text += d;
-      text.append(static_cast<std::size_t>(k - count), '0');
+      put(digits, count);
+      zeros(k - count);
     } else {
-      text += d.substr(0, static_cast<std::size_t>(k));
-      text += mark;
-      text += d.substr(static_cast<std::size_t>(k));
+      put(digits, k);
+      *out++ = mark;
+      put(digits + k, count - k);
     }
-  } else if (k >= -3 && k <= 0) {
-    text += '0';
-    text += mark;
-    text.append(static_cast<std::size_t>(-k), '0');
-    text += d;
-  } else {
-    text += d[0];
+  } else if (k >= -3 && k <= 0) {  // fixed: 0.0001 <= |d| < 1
+    *out++ = '0';
+    *out++ = mark;
+    zeros(-k);
+    put(digits, count);
+  } else {  // scientific
+    *out++ = digits[0];
     if (count > 1) {
-      text += mark;
-      text += d.substr(1);
+      *out++ = mark;
+      put(digits + 1, count - 1);
     }
-    text += 'E';
-    char exponent[8];
-    const auto [end, error] = std::to_chars(exponent, exponent + sizeof exponent, k - 1);
+    *out++ = 'E';
+    const auto [end, error] = std::to_chars(out, text + sizeof text, k - 1);
     assert(error == std::errc());
-    text.append(exponent, end);
+    out = end;
   }
-  return text;
+  return std::string(text, out);
 }
 
 }  // namespace calc

@@ -1,0 +1,31 @@
+#pragma once
+
+// The inputs every conversion benchmark and its peers share: the same values, written once
+// with the program's decimal comma (for ParseRealNumber) and once with a point (for the C
+// library and std::from_chars, which know no other mark).
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct ParseText {
+  std::string comma;  // "1,5"
+  std::string point;  // "1.5"
+};
+
+// What people type into the fields: "0,002", "62500", "1,5", "470000" and their kind.
+std::vector<ParseText> FieldTexts();
+
+// 17 significant digits with a decimal mark and an exponent, the value inside the normal
+// double range ("4,7351902847561203E-127"); drawn with a fixed seed.
+std::vector<ParseText> SeventeenDigitTexts();
+
+// The results the calculation shows for the worked examples: 125, 750, 2 * Ck, 0.25, ...
+std::vector<double> ResultValues();
+
+// Finite doubles drawn uniformly over their bit patterns with a fixed seed, so that every
+// binary exponent, subnormals included, is about equally likely.
+std::vector<double> WholeRangeValues();
+
+}  // namespace bench

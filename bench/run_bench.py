@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks of a build folder and prints, as its last line, the summary
+
+bench: parse_vs_strtold=R parse_vs_from_chars=R format_vs_snprintf=R format_vs_to_chars=R
+       stage_ns=N soft_vs_x87=R startup_vs_minimal=R rss_vs_minimal=R   (one line)
+
+Every figure is a median over repetitions, and every ratio compares two programs or
+functions measured in the same run on the same inputs. Conversion ratios are the peer's time
+divided by ours (above 1: ours is faster), each the smaller of its two input sets; the
+start-up ratios are the program's figure divided by the minimal Qt window's.
+
+Start-up: both programs start alternately on a private Xvfb display, under the xcb platform,
+with Qt's own event log switched on (QT_LOGGING_RULES, nothing of ours). The time runs from
+the start of the process until it has handled the expose event of its window, painted it, and
+then handled a property change that this script makes on the root window as soon as the
+expose is logged: an X client handles its events in order, so that change is handled only once
+the paint that the expose asked for is done. Peak memory is VmHWM of /proc/<pid>/status, read
+once the window stands.
+"""
+
+import argparse
+import ctypes
+import json
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+REPETITIONS = 9
+STAGE_ROUNDS = 5
+STARTUP_ROUNDS = 10
+
+
+def run_benchmark(binary, name_filter, repetitions, min_time=0.1):
+    """Returns {benchmark name: [cpu ns of each repetition]}."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(
+            [binary, f"--benchmark_filter={name_filter}",
+             f"--benchmark_repetitions={repetitions}",
+             "--benchmark_enable_random_interleaving=true",
+             f"--benchmark_min_time={min_time}",
+             f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        report = json.load(open(out.name))
+    times = {}
+    for b in report["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        per_item = b["cpu_time"] / (b["items_per_second"] * b["cpu_time"] * 1e-9
+                                    if "items_per_second" in b else 1.0)
+        times.setdefault(b["run_name"], []).append(per_item)
+    return times
+
+
+def conversion_ratios(build):
+    times = run_benchmark(os.path.join(build, "bin", "calc_bench"), "BM_(Parse|Format)_",
+                          REPETITIONS)
+    median = {name: statistics.median(t) for name, t in times.items()}
+    ratios = {}
+    for kind, peers in (("Parse", (("strtold", "Strtold"), ("from_chars", "FromChars"))),
+                        ("Format", (("snprintf", "Snprintf"), ("to_chars", "ToChars")))):
+        for peer_key, peer in peers:
+            per_set = []
+            for s in (0, 1):
+                ours = median[f"BM_{kind}_Ours/set:{s}"]
+                theirs = median[f"BM_{kind}_{peer}/set:{s}"]
+                per_set.append(theirs / ours)
+                print(f"{kind.lower()} set {s}: ours {ours:.1f} ns, {peer_key} {theirs:.1f} ns,"
+                      f" ratio {theirs / ours:.2f}")
+            ratios[f"{kind.lower()}_vs_{peer_key}"] = min(per_set)
+    return ratios
+
+
+def stage_figures(build):
+    x87 = os.path.join(build, "bin", "calc_bench")
+    soft = os.path.join(build, "bin", "stage_bench_soft")
+    x87_times, soft_times = [], []
+    for _ in range(STAGE_ROUNDS):
+        x87_times += run_benchmark(x87, "^BM_Stage$", 3)["BM_Stage"]
+        if os.path.exists(soft):
+            soft_times += run_benchmark(soft, "^BM_Stage$", 3)["BM_Stage"]
+    stage_ns = statistics.median(x87_times)
+    print(f"stage: x87 {stage_ns:.0f} ns" +
+          (f", soft {statistics.median(soft_times):.0f} ns" if soft_times else ", soft not built"))
+    soft_vs_x87 = statistics.median(soft_times) / stage_ns if soft_times else None
+    return stage_ns, soft_vs_x87
+
+
+class RootProbe:
+    """Changes a property of the root window, which every Qt program on the display hears."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                           ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                           ctypes.c_void_p, ctypes.c_int]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open display {display}")
+        self.root = self.x.XDefaultRootWindow(self.display)
+        self.atom = self.x.XInternAtom(self.display, b"VALMORA_BENCH_PROBE", 0)
+        self.value = ctypes.c_long(0)
+
+    def poke(self):
+        self.value.value += 1
+        self.x.XChangeProperty(self.display, self.root, self.atom, 19, 32, 0,
+                               ctypes.byref(self.value), 1)  # XA_INTEGER, PropModeReplace
+        self.x.XFlush(self.display)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def one_start(binary, display, probe, timeout=20.0):
+    """Seconds from exec until the first paint is done, and the peak RSS in KiB."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               QT_LOGGING_RULES="qt.qpa.events.debug=true", QT_MESSAGE_PATTERN="%{message}",
+               QT_ACCESSIBILITY="0")
+    for variable in ("QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"):
+        env.pop(variable, None)
+    start = time.monotonic()
+    process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    buffer = b""
+    exposed = False
+    painted_at = None
+    deadline = start + timeout
+    try:
+        while painted_at is None:
+            ready, _, _ = select.select([process.stderr], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                raise RuntimeError(f"{binary}: no window within {timeout} s")
+            chunk = os.read(process.stderr.fileno(), 65536)
+            if not chunk:
+                raise RuntimeError(f"{binary} ended before its window stood")
+            buffer += chunk
+            *lines, buffer = buffer.split(b"\n")
+            for line in lines:
+                if not exposed and b"XCB_EXPOSE" in line:
+                    exposed = True
+                    probe.poke()
+                elif exposed and b"XCB_PROPERTY_NOTIFY" in line:
+                    painted_at = time.monotonic()
+                    break
+        with open(f"/proc/{process.pid}/status") as status:
+            peak_kib = next(int(l.split()[1]) for l in status if l.startswith("VmHWM:"))
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    return painted_at - start, peak_kib
+
+
+def startup_figures(build):
+    programs = {"minimal": os.path.join(build, "bin", "minimal_window"),
+                "valmora": os.path.join(build, "bin", "valmora")}
+    if not all(os.path.exists(p) for p in programs.values()):
+        print("startup: valmora or minimal_window not built")
+        return None, None
+    xvfb, display = start_xvfb()
+    try:
+        probe = RootProbe(display)
+        for name in programs:  # once each to warm the file cache
+            one_start(programs[name], display, probe)
+        seconds = {name: [] for name in programs}
+        peak = {name: [] for name in programs}
+        for round_number in range(STARTUP_ROUNDS):
+            order = list(programs) if round_number % 2 == 0 else list(reversed(programs))
+            for name in order:
+                s, kib = one_start(programs[name], display, probe)
+                seconds[name].append(s)
+                peak[name].append(kib)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    t = {name: statistics.median(v) for name, v in seconds.items()}
+    m = {name: statistics.median(v) for name, v in peak.items()}
+    print(f"startup: valmora {t['valmora'] * 1000:.0f} ms, {m['valmora'] / 1024:.1f} MiB;"
+          f" minimal {t['minimal'] * 1000:.0f} ms, {m['minimal'] / 1024:.1f} MiB")
+    return t["valmora"] / t["minimal"], m["valmora"] / m["minimal"]
+
+
+def figure(value, digits=2):
+    return "NA" if value is None else f"{value:.{digits}f}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build-bench")
+    args = parser.parse_args()
+
+    ratios = conversion_ratios(args.build)
+    stage_ns, soft_vs_x87 = stage_figures(args.build)
+    startup, rss = startup_figures(args.build)
+    print("bench:"
+          f" parse_vs_strtold={figure(ratios['parse_vs_strtold'])}"
+          f" parse_vs_from_chars={figure(ratios['parse_vs_from_chars'])}"
+          f" format_vs_snprintf={figure(ratios['format_vs_snprintf'])}"
+          f" format_vs_to_chars={figure(ratios['format_vs_to_chars'])}"
+          f" stage_ns={figure(stage_ns, 0)}"
+          f" soft_vs_x87={figure(soft_vs_x87)}"
+          f" startup_vs_minimal={figure(startup)}"
+          f" rss_vs_minimal={figure(rss)}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

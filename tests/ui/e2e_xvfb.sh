@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, used as a person would: with a German locale it
+# types worked example 1 with decimal commas, presses Enter, tabs into each result field
+# (which selects its text), copies it with Ctrl+C and reads the clipboard back. Then it makes
+# a conversion fail, copies the error box with Ctrl+C, dismisses the box, and closes the
+# program with Alt+C, which must end it with exit code 0. Screenshots go to the build folder.
+#
+# Usage: e2e_xvfb.sh <path of valmora> <build folder>
+# Exits 77 (skipped) when Xvfb or one of the X tools is missing.
+set -euo pipefail
+
+valmora=$1
+build_dir=$2
+
+for tool in Xvfb xdotool xclip import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+valmora_pid=
+cleanup() {
+  [ -n "$valmora_pid" ] && kill "$valmora_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Reads the clipboard until it holds the expected text (the program answers the request from
+# its event loop) or 5 s have passed; prints what it read last.
+clipboard_until() {
+  local got=
+  for _ in $(seq 50); do
+    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$got" = "$1" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$got"
+}
+
+# Xvfb picks a free display itself and reports its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# In a sanitizer build the strict string checks would stop the program inside libxkbcommon-x11,
+# whose strndup of a counted, unterminated keymap name is correct; every other check stays.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$valmora" >"$work/valmora.log" 2>&1 &
+valmora_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Valmora$' | head -n 1) ||
+  fail "no window 'Valmora' appeared"
+# Without a window manager nothing gives the window the focus but this.
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# The window opens at its size, centred on the 1024 x 768 screen: (106, 166).
+geometry=$(xdotool getwindowgeometry "$window")
+grep -q 'Position: 106,166' <<<"$geometry" || fail "window placed at: $geometry"
+grep -q 'Geometry: 811x436' <<<"$geometry" || fail "window size: $geometry"
+
+# Worked example 1; the focus starts in the first field, and Tab walks the inputs.
+inputs=(250 1,5 0,002 1 1000000 20 100 62500)
+for i in "${!inputs[@]}"; do
+  xdotool type --delay 30 "${inputs[$i]}"
+  [ "$i" -lt 7 ] && xdotool key --delay 30 Tab
+done
+xdotool key --delay 30 Return
+sleep 0.3
+
+expected=(125 750 2,12206634937531E-5 1,59154976203148E-8 62500 50 0,25)
+names=(Ua Rk Ck Ce Ra V TWa)
+for i in "${!expected[@]}"; do
+  xdotool key --delay 30 Tab ctrl+c
+  got=$(clipboard_until "${expected[$i]}")
+  [ "$got" = "${expected[$i]}" ] || fail "${names[$i]}: expected '${expected[$i]}', copied '$got'"
+  echo "ok ${names[$i]} = $got"
+done
+import -window root "$build_dir/valmora-e2e-example1.png"
+
+# Tab on to "Berechnen" and "Schließen" and round to the first field again; a letter
+# that is no number there makes the calculation fail with the conversion message.
+xdotool key --delay 30 Tab Tab Tab
+xdotool type --delay 30 "x"
+xdotool key --delay 30 Return
+box=
+for _ in $(seq 100); do
+  box=$(xdotool search --onlyvisible --name '^Valmora$' | grep -vx "$window" | head -n 1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no error box appeared"
+sleep 0.3
+import -window root "$build_dir/valmora-e2e-error.png"
+xdotool key --delay 30 ctrl+c
+box_copy=$'---------------------------\nValmora\n---------------------------\n'
+box_copy+=$'\'x\' ist kein gültiger Integerwert.\n---------------------------\nOK   \n'
+box_copy+=$'---------------------------'
+copied=$(clipboard_until "$box_copy")
+[ "$copied" = "$box_copy" ] || fail "error box copy: '$copied'"
+echo "ok error box"
+xdotool key --delay 30 Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" && fail "the box stayed open"
+
+# The focus is back in the first field: select its text and copy it.
+xdotool key --delay 30 ctrl+a ctrl+c
+got=$(clipboard_until "x")
+[ "$got" = "x" ] || fail "focus not back in the first field: copied '$got'"
+
+xdotool key --delay 30 alt+c
+for _ in $(seq 100); do
+  kill -0 "$valmora_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$valmora_pid" 2>/dev/null && fail "Alt+C did not close the program"
+status=0
+wait "$valmora_pid" || status=$?
+valmora_pid=
+[ "$status" -eq 0 ] || fail "exit code $status; log: $(cat "$work/valmora.log")"
+echo "ok closed with Alt+C, exit code 0; screenshots in $build_dir"

@@ -1,0 +1,627 @@
+#include <QApplication>
+#include <QColor>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "calc/number_settings.h"
+#include "ui/application.h"
+#include "ui/unit1.h"
+#include "ui/window_placement.h"
+
+namespace {
+
+const char* const kInputs[] = {"EdUb", "EdUg", "EdIa", "EdWa", "EdRg", "EdFu", "Edu", "EdRi"};
+const char* const kResults[] = {"EdUa", "EdRk", "EdCk", "EdCe", "EdRa", "EdV", "EdTWa"};
+
+// What the next message box showed; filled by AnswerNextBox.
+struct SeenBox {
+  bool seen = false;
+  QString caption;
+  QString text;
+};
+
+// Waits, inside the modal run that is about to start, for the next message box, notes what it
+// shows and dismisses it with Enter, as a user would.
+std::shared_ptr<SeenBox> AnswerNextBox() {
+  auto seen = std::make_shared<SeenBox>();
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    seen->seen = true;
+    seen->caption = box->windowTitle();
+    seen->text = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  timer->start();
+  return seen;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void controlsStandWhereTheLayoutPutsThem_data();
+  void controlsStandWhereTheLayoutPutsThem();
+  void windowFontIsTheBoldStandIn();
+  void labelsEndBeforeTheControlToTheirRight();
+  void wrappedLabelsShowAllTheirLines();
+  void accessibleNamesCarryLabelAndUnit_data();
+  void accessibleNamesCarryLabelAndUnit();
+  void firstPlacement_data();
+  void firstPlacement();
+  void windowOpensAtItsSizeAndPlace();
+  void smallWindowScrollsAndControlsStay();
+  void schematicFillsItsBox();
+
+  void exampleOneTypedAndEnterInEdRi();
+  void exampleTwoTurnsTheDissipationRedAndAClearRunBack();
+  void emptyFieldsShowTheBoxAndChangeNoField();
+  void failureAfterSixHandOversKeepsThem();
+  void focusStartsInEdUb();
+  void tabCycle();
+  void backtabCycle();
+  void enteringAFieldByTabSelectsItsText();
+  void activeButtonFollowsTheFocus();
+  void enterOnBerechnenCalculates();
+  void modifiedEnterPressesNothing();
+  void spacePressesTheFocusedButton();
+  void inertKeys_data();
+  void inertKeys();
+  void altCClosesFromAField();
+  void cOnAButtonCloses();
+  void cInAFieldIsTyped();
+  void enterOnSchliessenCloses();
+
+ private:
+  template <typename T = QLineEdit>
+  T* Find(const char* name) const {
+    T* widget = form_->findChild<T*>(name);
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+  }
+  // Replaces a field's text by keys: Ctrl+A, then the characters.
+  void Type(const char* field, const QString& text);
+  void TypeInputs(const QStringList& texts);
+  void PressEnterIn(const char* field);
+  QStringList ResultTexts() const;
+
+  std::unique_ptr<TForm1> form_;
+};
+
+void MainWindowTest::initTestCase() {
+  QApplication::setApplicationDisplayName(QStringLiteral("Valmora"));
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void MainWindowTest::init() {
+  calc::ReadNumberSettings(",");
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void MainWindowTest::cleanup() { form_.reset(); }
+
+void MainWindowTest::Type(const char* field, const QString& text) {
+  QLineEdit* edit = Find(field);
+  edit->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+  QCOMPARE(edit->text(), text);
+}
+
+void MainWindowTest::TypeInputs(const QStringList& texts) {
+  for (int i = 0; i < 8; ++i) Type(kInputs[i], texts[i]);
+}
+
+void MainWindowTest::PressEnterIn(const char* field) {
+  QLineEdit* edit = Find(field);
+  edit->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QStringList MainWindowTest::ResultTexts() const {
+  QStringList texts;
+  for (const char* name : kResults) texts << Find(name)->text();
+  return texts;
+}
+
+// Example 1 of the worked examples, with the decimal comma.
+const QStringList kExampleOne = {"250", "1,5", "0,002", "1", "1000000", "20", "100", "62500"};
+// Results in the order of kResults: Ua, Rk, Ck, Ce, Ra, V, TWa.
+const QStringList kExampleOneResults = {
+    "125", "750", "2,12206634937531E-5", "1,59154976203148E-8", "62500", "50", "0,25"};
+
+void MainWindowTest::controlsStandWhereTheLayoutPutsThem_data() {
+  QTest::addColumn<QString>("parent");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("caption");
+  const auto row = [](const char* name, const char* parent, QRect rect, const char* caption) {
+    QTest::newRow(name) << QString(parent) << rect << QString::fromUtf8(caption);
+  };
+  // Labels size themselves to their text: for them only the height is checked with the place.
+  row("Image2", "ClientArea", {320, 24, 121, 121}, "");
+  row("Label4", "ClientArea", {664, 336, 125, 52}, nullptr);
+  row("GroupBox3", "ClientArea", {0, 0, 313, 321}, "Eingaben");
+  row("GroupBox4", "ClientArea", {448, 0, 345, 321}, "Ausgaben");
+  row("BitBtn3", "ClientArea", {264, 360, 121, 25}, "Berechnen");
+  row("BitBtn4", "ClientArea", {416, 360, 121, 25}, "S&chließen");
+  row("Label27", "GroupBox3", {16, 32, 122, 13}, "Betriebsspannung Ub");
+  row("Label28", "GroupBox3", {16, 65, 111, 13}, "Gitterspannung -Ug");
+  row("Label29", "GroupBox3", {16, 99, 89, 13}, "Anodenstrom Ia");
+  row("Label30", "GroupBox3", {16, 132, 102, 13}, "max. Leistung Wa");
+  row("Label31", "GroupBox3", {16, 166, 113, 13}, "Gitterwiderstand Rg");
+  row("Label32", "GroupBox3", {16, 200, 87, 13}, "gewünschte Fu");
+  row("Label33", "GroupBox3", {272, 32, 9, 13}, "V");
+  row("Label34", "GroupBox3", {272, 65, 13, 13}, "-V");
+  row("Label35", "GroupBox3", {272, 99, 9, 13}, "A");
+  row("Label36", "GroupBox3", {272, 132, 13, 13}, "W");
+  row("Label37", "GroupBox3", {272, 166, 26, 13}, "Ohm");
+  row("Label38", "GroupBox3", {272, 200, 16, 13}, "Hz");
+  row("Label1", "GroupBox3", {16, 232, 119, 13}, "Verstärkungsfaktor \u00b5");
+  row("Label2", "GroupBox3", {16, 264, 110, 13}, "Innenwiderstand Ri");
+  row("Label3", "GroupBox3", {272, 264, 26, 13}, "Ohm");
+  row("EdUb", "GroupBox3", {144, 32, 121, 21}, "");
+  row("EdUg", "GroupBox3", {144, 65, 121, 21}, "");
+  row("EdIa", "GroupBox3", {144, 98, 121, 21}, "");
+  row("EdWa", "GroupBox3", {144, 131, 121, 21}, "");
+  row("EdRg", "GroupBox3", {144, 164, 121, 21}, "");
+  row("EdFu", "GroupBox3", {144, 197, 121, 21}, "");
+  row("Edu", "GroupBox3", {144, 230, 121, 21}, "");
+  row("EdRi", "GroupBox3", {144, 264, 121, 21}, "");
+  row("Label39", "GroupBox4", {8, 32, 119, 13}, "Anodenspannung Ua");
+  row("Label40", "GroupBox4", {8, 68, 136, 13}, "Kathodenwiderstand Rk");
+  row("Label41", "GroupBox4", {8, 105, 144, 13}, "Kathodenkondensator Ck");
+  row("Label42", "GroupBox4", {8, 142, 129, 13}, "Koppelkondensator Ce");
+  row("Label43", "GroupBox4", {8, 179, 121, 13}, "Arbeitswiderstand Ra");
+  row("Label44", "GroupBox4", {8, 216, 143, 13}, "Valmora V");
+  row("Label45", "GroupBox4", {304, 32, 9, 13}, "V");
+  row("Label46", "GroupBox4", {304, 68, 26, 13}, "Ohm");
+  row("Label47", "GroupBox4", {304, 105, 8, 13}, "F");
+  row("Label48", "GroupBox4", {304, 142, 8, 13}, "F");
+  row("Label49", "GroupBox4", {304, 179, 26, 13}, "Ohm");
+  row("Label50", "GroupBox4", {8, 248, 145, 13}, "tatsächliche Leistung Wa");
+  row("Label51", "GroupBox4", {304, 248, 13, 13}, "W");
+  row("Label52", "GroupBox4", {8, 280, 289, 26},
+      "Für Widerstände und Kondensatoren den nächsten Normwert benutzen.");
+  row("EdUa", "GroupBox4", {160, 32, 137, 21}, "");
+  row("EdRk", "GroupBox4", {160, 68, 137, 21}, "");
+  row("EdCk", "GroupBox4", {160, 104, 137, 21}, "");
+  row("EdCe", "GroupBox4", {160, 140, 137, 21}, "");
+  row("EdRa", "GroupBox4", {160, 176, 137, 21}, "");
+  row("EdV", "GroupBox4", {160, 212, 137, 21}, "");
+  row("EdTWa", "GroupBox4", {160, 248, 137, 21}, "");
+}
+
+void MainWindowTest::controlsStandWhereTheLayoutPutsThem() {
+  QFETCH(QString, parent);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, caption);
+  const QByteArray name = QTest::currentDataTag();
+  auto* widget = Find<QWidget>(name.constData());
+  QCOMPARE(widget->parentWidget()->objectName(), parent);
+  QCOMPARE(widget->pos(), geometry.topLeft());
+
+  if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && name != "Image2") {
+    if (!caption.isNull()) QCOMPARE(label->text(), caption);
+    if (!label->wordWrap()) QCOMPARE(label->height(), geometry.height());
+    return;
+  }
+  QCOMPARE(widget->size(), geometry.size());
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(!edit->isReadOnly());
+    QVERIFY(edit->maxLength() >= 1 << 30);  // no practical limit: a 1 MB text fits
+    QCOMPARE(edit->focusPolicy(), Qt::StrongFocus);
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->iconSize(), QSize(18, 18));
+    QVERIFY(!button->icon().isNull());
+  } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+    QCOMPARE(box->title(), caption);
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+  }
+}
+
+void MainWindowTest::windowFontIsTheBoldStandIn() {
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Valmora"));
+  const QFont font = Find<QWidget>("EdUb")->font();
+  QCOMPARE(font.pointSize(), 8);
+  QVERIFY(font.bold());
+  const QFontInfo info(font);
+  QCOMPARE(info.family(), QStringLiteral("DejaVu Sans Condensed"));  // installed, not a fallback
+  QCOMPARE(QFontMetrics(font).height(), 13);
+}
+
+// Each label's text ends before the control to its right; a unit label ends inside its box.
+void MainWindowTest::labelsEndBeforeTheControlToTheirRight() {
+  const std::pair<const char*, const char*> rows[] = {
+      {"Label27", "EdUb"},  {"Label28", "EdUg"},  {"Label29", "EdIa"},  {"Label30", "EdWa"},
+      {"Label31", "EdRg"},  {"Label32", "EdFu"},  {"Label1", "Edu"},    {"Label2", "EdRi"},
+      {"Label39", "EdUa"},  {"Label40", "EdRk"},  {"Label41", "EdCk"},  {"Label42", "EdCe"},
+      {"Label43", "EdRa"},  {"Label44", "EdV"},   {"Label50", "EdTWa"}, {"Label33", nullptr},
+      {"Label34", nullptr}, {"Label35", nullptr}, {"Label36", nullptr}, {"Label37", nullptr},
+      {"Label38", nullptr}, {"Label3", nullptr},  {"Label45", nullptr}, {"Label46", nullptr},
+      {"Label47", nullptr}, {"Label48", nullptr}, {"Label49", nullptr}, {"Label51", nullptr},
+  };
+  for (const auto& [label_name, field_name] : rows) {
+    const auto* label = Find<QLabel>(label_name);
+    const int text_width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int text_right = label->x() + text_width;
+    QVERIFY2(text_width <= label->width(), label_name);
+    const int limit = field_name != nullptr ? Find(field_name)->x()
+                                            : label->parentWidget()->contentsRect().right();
+    QVERIFY2(
+        text_right <= limit,
+        qPrintable(
+            QStringLiteral("%1 ends at %2, beyond %3").arg(label_name).arg(text_right).arg(limit)));
+  }
+}
+
+void MainWindowTest::wrappedLabelsShowAllTheirLines() {
+  struct Wrapped {
+    const char* name;
+    int width;
+    int designed_height;
+  };
+  for (const auto& [name, width, designed_height] :
+       {Wrapped{"Label52", 289, 26}, Wrapped{"Label4", 125, 52}}) {
+    const auto* label = Find<QLabel>(name);
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->width(), width);
+    QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    // No more lines than designed, and no word cut off at the right edge.
+    QVERIFY2(label->height() <= designed_height, name);
+    const QFontMetrics metrics(label->font());
+    for (const QString& word : label->text().split(u' ')) {
+      QVERIFY2(metrics.horizontalAdvance(word) <= label->width(), qPrintable(word));
+    }
+  }
+}
+
+void MainWindowTest::accessibleNamesCarryLabelAndUnit_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("EdUb") << "Betriebsspannung Ub (V)";
+  QTest::newRow("EdUg") << "Gitterspannung -Ug (-V)";
+  QTest::newRow("EdIa") << "Anodenstrom Ia (A)";
+  QTest::newRow("EdWa") << "max. Leistung Wa (W)";
+  QTest::newRow("EdRg") << "Gitterwiderstand Rg (Ohm)";
+  QTest::newRow("EdFu") << "gewünschte Fu (Hz)";
+  QTest::newRow("Edu") << "Verstärkungsfaktor \u00b5";
+  QTest::newRow("EdRi") << "Innenwiderstand Ri (Ohm)";
+  QTest::newRow("EdUa") << "Anodenspannung Ua (V)";
+  QTest::newRow("EdRk") << "Kathodenwiderstand Rk (Ohm)";
+  QTest::newRow("EdCk") << "Kathodenkondensator Ck (F)";
+  QTest::newRow("EdCe") << "Koppelkondensator Ce (F)";
+  QTest::newRow("EdRa") << "Arbeitswiderstand Ra (Ohm)";
+  QTest::newRow("EdV") << "Valmora V";
+  QTest::newRow("EdTWa") << "tatsächliche Leistung Wa (W)";
+}
+
+void MainWindowTest::accessibleNamesCarryLabelAndUnit() {
+  QFETCH(QString, name);
+  QCOMPARE(Find(QTest::currentDataTag())->accessibleName(), name);
+}
+
+void MainWindowTest::firstPlacement_data() {
+  QTest::addColumn<QSize>("desktop");
+  QTest::addColumn<QPoint>("expected");
+  QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(106, 166);
+  QTest::newRow("odd difference rounds down") << QSize(1920, 1081) << QPoint(554, 322);
+  QTest::newRow("exactly the window") << QSize(811, 436) << QPoint(0, 0);
+  QTest::newRow("one pixel narrower") << QSize(810, 768) << QPoint(0, 166);
+  QTest::newRow("narrower than the window") << QSize(640, 480) << QPoint(0, 22);
+  QTest::newRow("smaller both ways") << QSize(320, 200) << QPoint(0, 0);
+  QTest::newRow("two screens side by side") << QSize(3840, 1080) << QPoint(1514, 322);
+}
+
+void MainWindowTest::firstPlacement() {
+  QFETCH(QSize, desktop);
+  QFETCH(QPoint, expected);
+  QCOMPARE(FirstPlacement(desktop), expected);
+}
+
+void MainWindowTest::windowOpensAtItsSizeAndPlace() {
+  // Offscreen there is no frame: the outer size is the client size.
+  QCOMPARE(form_->frameGeometry().size(), QSize(811, 436));
+  QCOMPARE(form_->frameGeometry().topLeft(), FirstPlacement(form_->screen()->virtualSize()));
+  // Shown again after the user moved it, it stays where the user put it.
+  form_->move(10, 20);
+  form_->hide();
+  form_->show();
+  QCOMPARE(form_->pos(), QPoint(10, 20));
+}
+
+void MainWindowTest::smallWindowScrollsAndControlsStay() {
+  auto* scroll = Find<QScrollArea>("ScrollBox");
+  auto* group = Find<QWidget>("GroupBox4");
+  const QPoint before = group->mapTo(form_.get(), QPoint(0, 0));
+  QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+
+  form_->resize(400, 200);
+  QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(scroll->verticalScrollBar()->isVisible());
+  QCOMPARE(group->mapTo(form_.get(), QPoint(0, 0)), before);
+  QCOMPARE(group->size(), QSize(345, 321));
+
+  form_->resize(1200, 800);
+  QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+  QVERIFY(!scroll->verticalScrollBar()->isVisible());
+  QCOMPARE(group->mapTo(form_.get(), QPoint(0, 0)), before);
+  QCOMPARE(group->size(), QSize(345, 321));
+}
+
+void MainWindowTest::schematicFillsItsBox() {
+  const QPixmap pixmap = Find<QLabel>("Image2")->pixmap();
+  QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(121, 121));
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+  int black = 0;
+  int white = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      black += pixel == qRgb(0, 0, 0) ? 1 : 0;
+      white += pixel == qRgb(255, 255, 255) ? 1 : 0;
+    }
+  }
+  // An opaque black-on-white drawing: nothing but black and white, and some of each.
+  QCOMPARE(black + white, image.width() * image.height());
+  QVERIFY(black > 0 && white > black);
+}
+
+void MainWindowTest::exampleOneTypedAndEnterInEdRi() {
+  TypeInputs(kExampleOne);
+  PressEnterIn("EdRi");
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  QCOMPARE(QApplication::focusWidget(), Find("EdRi"));
+  QCOMPARE(Find("EdTWa")->palette().color(QPalette::Text),
+           Find("EdTWa")->palette().color(QPalette::WindowText));
+  // Pressed again on the same inputs: the same results, the window still open.
+  PressEnterIn("EdRi");
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  QVERIFY(form_->isVisible());
+}
+
+void MainWindowTest::exampleTwoTurnsTheDissipationRedAndAClearRunBack() {
+  QLineEdit* twa = Find("EdTWa");
+  const QColor window_text = twa->palette().color(QPalette::WindowText);
+  QCOMPARE(twa->palette().color(QPalette::Text), window_text);
+
+  TypeInputs({"300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"});
+  PressEnterIn("EdWa");
+  QCOMPARE(ResultTexts(), QStringList({"150", "699,99", "4,54734999651846E-5",
+                                       "6,77255217885736E-8", "75000", "88,23", "0,3"}));
+  QCOMPARE(twa->palette().color(QPalette::Text), QColor(255, 0, 0));
+  QCOMPARE(twa->palette().color(QPalette::Base), Find("EdV")->palette().color(QPalette::Base));
+
+  // Typing into the field keeps its colour.
+  Type("EdTWa", "7");
+  QCOMPARE(twa->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+  TypeInputs(kExampleOne);
+  PressEnterIn("EdUb");
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  QCOMPARE(twa->palette().color(QPalette::Text), window_text);
+}
+
+void MainWindowTest::emptyFieldsShowTheBoxAndChangeNoField() {
+  for (const char* name : kResults) Type(name, "alt");
+  const QStringList before = ResultTexts();
+  Find("EdFu")->setFocus(Qt::MouseFocusReason);
+
+  const auto box = AnswerNextBox();
+  QTest::keyClick(Find("EdFu"), Qt::Key_Return);
+  QVERIFY(box->seen);
+  QCOMPARE(box->caption, QStringLiteral("Valmora"));
+  QCOMPARE(box->text, QStringLiteral("'' ist kein gültiger Integerwert."));
+  QCOMPARE(ResultTexts(), before);
+  // Afterwards the window is usable and the focus is back where it was.
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  QCOMPARE(QApplication::focusWidget(), Find("EdFu"));
+  for (const char* name : kInputs) QVERIFY(Find(name)->text().isEmpty());
+
+  // A second failing press shows a second box in the same way.
+  const auto second = AnswerNextBox();
+  QTest::keyClick(Find("EdFu"), Qt::Key_Return);
+  QVERIFY(second->seen);
+  QCOMPARE(second->text, box->text);
+  QTRY_COMPARE(QApplication::focusWidget(), Find("EdFu"));
+}
+
+void MainWindowTest::failureAfterSixHandOversKeepsThem() {
+  for (const char* name : kResults) Type(name, "alt");
+  QStringList inputs = kExampleOne;
+  inputs[7] = "-62500";
+  TypeInputs(inputs);
+
+  const auto box = AnswerNextBox();
+  PressEnterIn("EdRi");
+  QVERIFY(box->seen);
+  QCOMPARE(box->text, QStringLiteral("Gleitkommadivision durch Null."));
+  QStringList expected = kExampleOneResults;
+  expected[5] = "alt";  // EdV: the gain is the one result not handed over
+  QCOMPARE(ResultTexts(), expected);
+  QCOMPARE(Find("EdRi")->text(), QStringLiteral("-62500"));
+  QTRY_COMPARE(QApplication::focusWidget(), Find("EdRi"));
+}
+
+void MainWindowTest::focusStartsInEdUb() { QCOMPARE(QApplication::focusWidget(), Find("EdUb")); }
+
+const char* const kTabCycle[] = {"EdUb", "EdUg", "EdIa",  "EdWa",    "EdRg",   "EdFu",
+                                 "Edu",  "EdRi", "EdUa",  "EdRk",    "EdCk",   "EdCe",
+                                 "EdRa", "EdV",  "EdTWa", "BitBtn3", "BitBtn4"};
+
+void MainWindowTest::tabCycle() {
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdUb"));
+  for (int step = 1; step <= 17; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString(kTabCycle[step % 17]));
+  }
+}
+
+void MainWindowTest::backtabCycle() {
+  for (int step = 16; step >= 0; --step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString(kTabCycle[step]));
+  }
+}
+
+void MainWindowTest::enteringAFieldByTabSelectsItsText() {
+  Type("EdUg", "1,5");
+  Type("EdCk", "abc");
+  Find("EdUb")->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Find("EdUb"), Qt::Key_Tab);
+  QCOMPARE(Find("EdUg")->selectedText(), QStringLiteral("1,5"));
+  Find("EdCe")->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Find("EdCe"), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(Find("EdCk")->selectedText(), QStringLiteral("abc"));
+}
+
+void MainWindowTest::activeButtonFollowsTheFocus() {
+  auto* calculate = Find<QPushButton>("BitBtn3");
+  auto* close = Find<QPushButton>("BitBtn4");
+  QVERIFY(calculate->isDefault());
+  QVERIFY(!close->isDefault());
+  close->setFocus(Qt::TabFocusReason);
+  QVERIFY(close->isDefault());
+  QVERIFY(!calculate->isDefault());
+  Find("EdV")->setFocus(Qt::TabFocusReason);
+  QVERIFY(calculate->isDefault());
+  QVERIFY(!close->isDefault());
+}
+
+void MainWindowTest::enterOnBerechnenCalculates() {
+  TypeInputs(kExampleOne);
+  Find("EdTWa")->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Find("EdTWa"), Qt::Key_Tab);
+  auto* calculate = Find<QPushButton>("BitBtn3");
+  QCOMPARE(QApplication::focusWidget(), calculate);
+  QTest::keyClick(calculate, Qt::Key_Return);
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(QApplication::focusWidget(), calculate);
+}
+
+void MainWindowTest::modifiedEnterPressesNothing() {
+  TypeInputs(kExampleOne);
+  for (const char* name : {"EdRi", "BitBtn3", "BitBtn4"}) {
+    auto* widget = Find<QWidget>(name);
+    widget->setFocus(Qt::TabFocusReason);
+    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+      QTest::keyClick(widget, Qt::Key_Return, modifier);
+      QTest::keyClick(widget, Qt::Key_Enter, modifier | Qt::KeypadModifier);
+    }
+  }
+  QTest::qWait(200);  // long enough for a button's animated click to land
+  for (const QString& text : ResultTexts()) QVERIFY(text.isEmpty());
+  QVERIFY(form_->isVisible());
+}
+
+void MainWindowTest::spacePressesTheFocusedButton() {
+  TypeInputs(kExampleOne);
+  auto* calculate = Find<QPushButton>("BitBtn3");
+  calculate->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(calculate, Qt::Key_Space);
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  QVERIFY(form_->isVisible());
+
+  auto* close = Find<QPushButton>("BitBtn4");
+  close->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(close, Qt::Key_Space);
+  QTRY_VERIFY(!form_->isVisible());
+}
+
+void MainWindowTest::inertKeys_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  for (const char* focus : {"EdUb", "EdRi", "EdTWa", "BitBtn3", "BitBtn4"}) {
+    QTest::addRow("Escape in %s", focus) << QString(focus) << int(Qt::Key_Escape);
+    QTest::addRow("F1 in %s", focus) << QString(focus) << int(Qt::Key_F1);
+  }
+}
+
+void MainWindowTest::inertKeys() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  TypeInputs(kExampleOne);
+  auto* widget = Find<QWidget>(focus.toLatin1().constData());
+  widget->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(widget, Qt::Key(key));
+  QTest::qWait(200);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(QApplication::activeWindow(), form_.get());
+  QCOMPARE(QApplication::focusWidget(), widget);
+  QCOMPARE(QApplication::topLevelWidgets().count(), 1);  // no help window came up
+  for (const QString& text : ResultTexts()) QVERIFY(text.isEmpty());
+  QCOMPARE(Find("EdUb")->text(), kExampleOne[0]);
+}
+
+void MainWindowTest::altCClosesFromAField() {
+  Type("EdRg", "470000");
+  QTest::keyClick(Find("EdRg"), Qt::Key_C, Qt::AltModifier);
+  QTRY_VERIFY(!form_->isVisible());
+  QCOMPARE(Find("EdRg")->text(), QStringLiteral("470000"));
+}
+
+void MainWindowTest::cOnAButtonCloses() {
+  for (const char* name : {"BitBtn3", "BitBtn4"}) {
+    for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+      form_->show();
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      auto* button = Find<QPushButton>(name);
+      button->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(button, Qt::Key_C, modifier);
+      QTRY_VERIFY(!form_->isVisible());
+    }
+  }
+}
+
+void MainWindowTest::cInAFieldIsTyped() {
+  Find("EdUa")->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(Find("EdUa"), "cC");
+  QCOMPARE(Find("EdUa")->text(), QStringLiteral("cC"));
+  QVERIFY(form_->isVisible());
+}
+
+void MainWindowTest::enterOnSchliessenCloses() {
+  TypeInputs(kExampleOne);
+  auto* close = Find<QPushButton>("BitBtn4");
+  close->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(close, Qt::Key_Return);
+  QTRY_VERIFY(!form_->isVisible());
+  for (const QString& text : ResultTexts()) QVERIFY(text.isEmpty());
+}
+
+int main(int argc, char* argv[]) {
+  ValmoraApplication app(argc, argv);
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_window.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+class QAbstractNativeEventFilter;
+
+// The one application object of the process. It sets what every window shares (font, icon),
+// keeps the number settings in step with the user's regional settings, and is the last net
+// for a failure that escapes the handling of an event: such a failure is shown in the error
+// box instead of unwinding through Qt, and the event loop goes on.
+class ValmoraApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  ValmoraApplication(int& argc, char** argv);
+  ~ValmoraApplication() override;
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  std::unique_ptr<QAbstractNativeEventFilter> settings_change_filter_;
+};
+
+// The font of every window: the installed stand-in for "MS Sans Serif" at 8 points (a text
+// height of 13 pixels at 96 dpi), regular weight; the main window sets it bold. DejaVu Sans
+// Condensed is the narrowest of Debian's sans-serif faces whose text height is 13 pixels, so
+// each label's text ends before the field to its right.
+QFont ValmoraFont();

@@ -1,0 +1,105 @@
+#include "ui/error_display.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPointer>
+#include <QShortcut>
+#include <QWidget>
+#include <algorithm>
+#include <exception>
+
+#include "calc/failure.h"
+
+std::string WithFullStop(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) {
+    message.push_back('.');
+  }
+  return message;
+}
+
+QString VisibleMessageText(const QString& text) {
+  qsizetype cut = std::min(text.size(), kMaxVisibleCharacters);
+  qsizetype lines = 1;
+  for (qsizetype i = 0; i < cut; ++i) {
+    if (text[i] == u'\n' && ++lines > kMaxVisibleLines) {
+      cut = i;
+      break;
+    }
+  }
+  QString visible = text;
+  if (cut < text.size()) {
+    // Never split a character that takes two UTF-16 units.
+    if (cut > 0 && text[cut - 1].isHighSurrogate()) --cut;
+    visible = text.left(cut) + QChar(0x2026);
+  }
+  // The box wraps its text only between words: a long run without a space gets a break
+  // opportunity (a zero-width space) after every kMaxUnbrokenRun characters.
+  QString wrapped;
+  wrapped.reserve(visible.size() + visible.size() / kMaxUnbrokenRun);
+  qsizetype run = 0;
+  for (const QChar unit : visible) {
+    if (!unit.isLowSurrogate()) {  // a character begins here
+      run = unit.isSpace() ? 0 : run + 1;
+      if (run > kMaxUnbrokenRun) {
+        wrapped += QChar(0x200B);
+        run = 1;
+      }
+    }
+    wrapped += unit;
+  }
+  return wrapped;
+}
+
+QString MessageBoxCopyText(const QString& caption, const QString& text) {
+  const QString rule = QStringLiteral("---------------------------\n");
+  return rule + caption + u'\n' + rule + text + u'\n' + rule + QStringLiteral("OK   \n") + rule;
+}
+
+void ShowErrorMessage(const std::string& message) {
+  // A press that was under way (a held mouse button) ends here, as the box takes the input.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+
+  const QString text = QString::fromStdString(WithFullStop(message));
+  const QPointer<QWidget> active_window = QApplication::activeWindow();
+  const QPointer<QWidget> focus_widget = QApplication::focusWidget();
+
+  // Parented to the active window, so that the box opens centred on that window's screen.
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                  VisibleMessageText(text), QMessageBox::Ok, active_window);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setDefaultButton(QMessageBox::Ok);
+  auto* copy = new QShortcut(QKeySequence::Copy, &box);
+  QObject::connect(copy, &QShortcut::activated, &box, [&box, &text] {
+    QGuiApplication::clipboard()->setText(MessageBoxCopyText(box.windowTitle(), text));
+  });
+  box.exec();
+
+  if (active_window) {
+    active_window->activateWindow();
+    // The reason is that of a window becoming active again: an edit field keeps its cursor
+    // and selection instead of selecting all, as it would when entered by Tab.
+    if (focus_widget && focus_widget->window() == active_window) {
+      focus_widget->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+}
+
+void ShowCurrentFailure() noexcept {
+  std::string message;
+  try {
+    throw;
+  } catch (const calc::Failure& failure) {
+    message = failure.Message();
+  } catch (...) {
+    // Not a failure of the program: shown as a failure without a message.
+  }
+  try {
+    ShowErrorMessage(message);
+  } catch (...) {
+    // Nothing is left to show a failure of the box itself; the program goes on.
+  }
+}

@@ -1,0 +1,14 @@
+#include "ui/resource_init.h"
+
+#include <QtCore/qglobal.h>
+
+// Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
+static bool RegisterResources() {
+  Q_INIT_RESOURCE(resources);
+  return true;
+}
+
+void InitResources() {
+  static const bool registered = RegisterResources();
+  static_cast<void>(registered);
+}

@@ -1,0 +1,212 @@
+#include "ui/unit1.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMargins>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSizeF>
+#include <QStyle>
+#include <QWindow>
+
+#include "ui/error_display.h"
+#include "ui/picture_scaling.h"
+#include "ui/resource_init.h"
+#include "ui/window_placement.h"
+#include "ui_unit1.h"
+
+namespace {
+
+// A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
+// as many lines as its fixed width needs.
+void FitLabelToText(QLabel* label) {
+  if (label->wordWrap()) {
+    label->resize(label->width(), label->heightForWidth(label->width()));
+  } else {
+    label->resize(label->sizeHint());
+  }
+}
+
+bool IsEnterKey(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Shift, Ctrl or Alt held; the keypad flag of the keypad's Enter does not count.
+bool HasCommandModifiers(const QKeyEvent* event) {
+  return (event->modifiers() &
+          (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  InitResources();
+  ui_->setupUi(this);
+
+  for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>()) {
+    if (label != ui_->Image2) FitLabelToText(label);
+  }
+
+  // A screen reader announces a field by its row label and, where there is one, its unit.
+  struct Row {
+    QLineEdit* field;
+    const QLabel* label;
+    const QLabel* unit;
+  };
+  const Row rows[] = {
+      {ui_->EdUb, ui_->Label27, ui_->Label33},  {ui_->EdUg, ui_->Label28, ui_->Label34},
+      {ui_->EdIa, ui_->Label29, ui_->Label35},  {ui_->EdWa, ui_->Label30, ui_->Label36},
+      {ui_->EdRg, ui_->Label31, ui_->Label37},  {ui_->EdFu, ui_->Label32, ui_->Label38},
+      {ui_->Edu, ui_->Label1, nullptr},         {ui_->EdRi, ui_->Label2, ui_->Label3},
+      {ui_->EdUa, ui_->Label39, ui_->Label45},  {ui_->EdRk, ui_->Label40, ui_->Label46},
+      {ui_->EdCk, ui_->Label41, ui_->Label47},  {ui_->EdCe, ui_->Label42, ui_->Label48},
+      {ui_->EdRa, ui_->Label43, ui_->Label49},  {ui_->EdV, ui_->Label44, nullptr},
+      {ui_->EdTWa, ui_->Label50, ui_->Label51},
+  };
+  for (const Row& row : rows) {
+    QString name = row.label->text();
+    if (row.unit != nullptr) name += QStringLiteral(" (") + row.unit->text() + u')';
+    row.field->setAccessibleName(name);
+  }
+
+  ui_->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  ui_->BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
+    button->setAutoDefault(false);
+    button->installEventFilter(this);
+  }
+  SetActiveButton(ui_->BitBtn3);
+
+  // The calculation's failures end here, shown in the error box: none unwinds into Qt.
+  connect(ui_->BitBtn3, &QPushButton::clicked, this,
+          [this] { ShowFailuresOf([this] { BitBtn1Click(ui_->BitBtn3); }); });
+  connect(ui_->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
+
+  ui_->EdUb->setFocus();
+
+  // The native window exists from here on, so that where the window system reports its frame
+  // beforehand (Windows), the outer size comes out at 811 x 436. Without a frame the client
+  // area takes the whole size.
+  winId();
+  const QMargins frame = windowHandle()->frameMargins();
+  resize(kMainWindowOuterSize.shrunkBy(frame));
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
+  ShowSchematic();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
+  const calc::StageTexts texts{
+      ui_->EdUb->text().toStdString(), ui_->EdUg->text().toStdString(),
+      ui_->EdIa->text().toStdString(), ui_->EdWa->text().toStdString(),
+      ui_->EdRg->text().toStdString(), ui_->EdFu->text().toStdString(),
+      ui_->Edu->text().toStdString(),  ui_->EdRi->text().toStdString(),
+  };
+  calc::CalculateStage(texts, *this);
+}
+
+void TForm1::ShowResult(calc::ResultName result, const std::string& text) {
+  QLineEdit* field = nullptr;
+  switch (result) {
+    case calc::ResultName::Ua:
+      field = ui_->EdUa;
+      break;
+    case calc::ResultName::Rk:
+      field = ui_->EdRk;
+      break;
+    case calc::ResultName::Ck:
+      field = ui_->EdCk;
+      break;
+    case calc::ResultName::Ce:
+      field = ui_->EdCe;
+      break;
+    case calc::ResultName::Ra:
+      field = ui_->EdRa;
+      break;
+    case calc::ResultName::TWa:
+      field = ui_->EdTWa;
+      break;
+    case calc::ResultName::V:
+      field = ui_->EdV;
+      break;
+  }
+  if (field != nullptr) field->setText(QString::fromStdString(text));
+}
+
+void TForm1::ShowOverload(bool overload) {
+  QPalette palette = ui_->EdTWa->palette();
+  palette.setColor(QPalette::Text,
+                   overload ? QColor(255, 0, 0) : palette.color(QPalette::WindowText));
+  ui_->EdTWa->setPalette(palette);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != ui_->BitBtn3 && watched != ui_->BitBtn4) {
+    return QWidget::eventFilter(watched, event);
+  }
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      // While the window is inactive its focus widget stays, and so does the active button.
+      SetActiveButton(focusWidget() == ui_->BitBtn4 ? ui_->BitBtn4 : ui_->BitBtn3);
+      break;
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      // Only a plain Enter presses a button; the button handles that one itself.
+      if (IsEnterKey(key) && HasCommandModifiers(key)) return true;
+      // C, either case, presses "Schließen" while a button has the focus, as its mnemonic
+      // does from anywhere with Alt.
+      if (key->key() == Qt::Key_C &&
+          (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+        ui_->BitBtn4->click();
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // An edit field lets Enter pass after its returnPressed; Qt's default buttons work only in
+  // dialogs, so the window presses its active button here. The focus stays where it is.
+  if (IsEnterKey(event) && !HasCommandModifiers(event)) {
+    (ui_->BitBtn4->isDefault() ? ui_->BitBtn4 : ui_->BitBtn3)->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    move(FirstPlacement(screen()->virtualSize()));
+  }
+  QWidget::showEvent(event);
+}
+
+void TForm1::SetActiveButton(QPushButton* button) {
+  // Outside a dialog the default flag only draws the default frame; the keys are handled above.
+  ui_->BitBtn3->setDefault(button == ui_->BitBtn3);
+  ui_->BitBtn4->setDefault(button == ui_->BitBtn4);
+}
+
+void TForm1::ShowSchematic() {
+  // Scaled for the screen's real pixels, so the strokes stay crisp at 150 % and 200 %.
+  const qreal ratio = devicePixelRatioF();
+  const QImage schematic(QStringLiteral(":/schematic.png"));
+  QPixmap pixmap =
+      QPixmap::fromImage(ScaleAnyBlack(schematic, (QSizeF(ui_->Image2->size()) * ratio).toSize()));
+  pixmap.setDevicePixelRatio(ratio);
+  ui_->Image2->setPixmap(pixmap);
+}

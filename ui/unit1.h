@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "calc/stage.h"
+
+class QKeyEvent;
+class QPushButton;
+class QShowEvent;
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window "Valmora": the input box "Eingaben" with eight fields, the result box
+// "Ausgaben" with seven, the schematic between them, and the buttons "Berechnen" (BitBtn3)
+// and "Schließen" (BitBtn4). The controls keep their places at 96 dpi; a window smaller than
+// their extent scrolls. As the calculation's StageOutput it writes the results into the
+// result fields.
+//
+// Keys: Enter (without Shift, Ctrl or Alt) presses the active button, which is the focused
+// button or else "Berechnen", and which is drawn as the default button; Space presses the
+// focused button; Alt+C anywhere, and C on a button, presses "Schließen"; Escape does nothing.
+class TForm1 : public QWidget, public calc::StageOutput {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Runs the calculation on the eight input texts, EdUb, EdUg, EdIa, EdWa, EdRg, EdFu, Edu
+  // and EdRi, with this window receiving the results. Throws the calculation's failures; the
+  // results handed over before a failure stay in their fields.
+  void BitBtn1Click(QObject* Sender);
+
+  // Replaces the whole text of the field that shows the result.
+  void ShowResult(calc::ResultName result, const std::string& text) override;
+  // Sets EdTWa's text colour: pure red when overload is set, the window-text colour if not.
+  void ShowOverload(bool overload) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void SetActiveButton(QPushButton* button);
+  void ShowSchematic();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  bool placed_ = false;
+};

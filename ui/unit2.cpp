@@ -1,0 +1,81 @@
+#include "ui/unit2.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "ui/window_placement.h"
+#include "ui_unit2.h"
+
+namespace {
+
+// A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
+// as many lines as its fixed width needs.
+void FitLabelToText(QLabel* label) {
+  if (label->wordWrap()) {
+    label->resize(label->width(), label->heightForWidth(label->width()));
+  } else {
+    label->resize(label->sizeHint());
+  }
+}
+
+bool IsEnter(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TAboutBox>()) {
+  ui_->setupUi(this);
+  setFixedSize(298, 213);
+  for (QLabel* label :
+       {ui_->ProductName, ui_->Version, ui_->Copyright, ui_->Comments, ui_->Label1}) {
+    FitLabelToText(label);
+  }
+  ui_->OKButton->installEventFilter(this);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+  // A focused QPushButton clicks on Enter whatever modifiers are held; only a plain Enter
+  // (the keypad's included) is to press OK.
+  if (watched == ui_->OKButton && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnter(key) &&
+        (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) {
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      // The frame is known only where the window system has reported it; until then the
+      // outer size is taken as the client size. The position is relative to the primary
+      // screen's own corner.
+      const QSize outer = frameGeometry().size().expandedTo(size());
+      const QRect area = screen->geometry();
+      move(area.topLeft() + FirstPlacement(area.size(), outer));
+    }
+  }
+  QDialog::showEvent(event);
+}

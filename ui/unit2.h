@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QEvent;
+class QKeyEvent;
+class QObject;
+class QShowEvent;
+
+namespace Ui {
+class TAboutBox;
+}
+
+// The About dialog "Info". Created hidden at start-up; nothing in the program shows it.
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+  ~TAboutBox() override;
+
+ private:
+  // Keeps Enter with Shift, Ctrl or Alt from pressing OK.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape must not end a modal run: the dialog has no cancel button.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The first show centres the dialog on the primary screen.
+  void showEvent(QShowEvent* event) override;
+
+  std::unique_ptr<Ui::TAboutBox> ui_;
+  bool placed_ = false;
+};
