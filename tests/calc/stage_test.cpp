@@ -24,7 +24,10 @@ std::string HandOvers(const StageTexts& texts) {
     recorder.calls.push_back("FAIL=" + failure.Message());
   }
   std::string joined;
-  for (const auto& call : recorder.calls) joined += (joined.empty() ? "" : " | ") + call;
+  for (const auto& call : recorder.calls) {
+    if (!joined.empty()) joined += " | ";
+    joined += call;
+  }
   return joined;
 }
 
