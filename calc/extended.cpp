@@ -21,11 +21,6 @@ std::uint64_t Extended::ToUint64() const { return Bits(*this).ToUint64(); }
 
 Extended Extended::RoundedToInteger() const { return Extended(__builtin_rintl(value_)); }
 
-Narrowed Narrow(Extended x) {
-  const auto value = static_cast<double>(x.value_);
-  return {value, x.IsFinite() && (value == __builtin_inf() || value == -__builtin_inf())};
-}
-
 namespace {
 
 // x87 control word: exception masks in bits 0-5, precision control in bits 8-9 (11: a 64-bit

@@ -82,7 +82,7 @@ class Extended {
 };
 
 // Nearest double, ties to even, with subnormals; the overflow flag as described at Narrowed.
-Narrowed Narrow(Extended x);
+inline Narrowed Narrow(Extended x);
 
 #else
 
@@ -142,8 +142,15 @@ inline bool operator==(Extended a, Extended b) { return a.value_ == b.value_; }
 inline std::partial_ordering operator<=>(Extended a, Extended b) { return a.value_ <=> b.value_; }
 
 inline bool Extended::IsZero() const { return value_ == 0.0L; }
-inline bool Extended::IsNegative() const { return (SignExponent() & 0x8000) != 0; }
-inline bool Extended::IsFinite() const { return (SignExponent() & 0x7FFF) != 0x7FFF; }
+// These look at the value in its register: reading its bytes back right after a store would
+// stall the processor.
+inline bool Extended::IsNegative() const { return __builtin_signbit(value_); }
+inline bool Extended::IsFinite() const { return __builtin_isfinite(value_); }
+
+inline Narrowed Narrow(Extended x) {
+  const auto value = static_cast<double>(x.value_);
+  return {value, __builtin_isinf(value) && __builtin_isfinite(x.value_)};
+}
 
 #endif
 

@@ -31,7 +31,9 @@ struct PowerOfTen {
 
 #include "calc/power_tables.inc"
 
-Wide Power(const PowerOfTen& power) { return Wide::FromBits(power.sign_exponent, power.significand); }
+Wide Power(const PowerOfTen& power) {
+  return Wide::FromBits(power.sign_exponent, power.significand);
+}
 
 // x * 10^e: the factors of the three tables, smallest first, each one rounded step.
 Wide Scale(Wide x, int e) {
@@ -104,8 +106,7 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
   if (i == text.size()) return std::nullopt;
 
   const std::string_view rest = text.substr(i);
-  const bool zero_then_x =
-      rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+  const bool zero_then_x = rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
   switch (rest[0]) {
     case '-':
       return ParseDecimal(rest.substr(1), /*negative=*/true);
@@ -170,8 +171,11 @@ std::size_t TakeDigits(std::string_view text, std::size_t i, RealText& parts) {
     }
   }
   for (; i < n && IsDigit(text[i]); ++i) {
-    if (whole > kWholeLimit) exact = false;
-    if (exact) whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(text[i]));
+    if (whole <= kWholeLimit) {
+      whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(text[i]));
+    } else {
+      exact = false;  // and stays so: whole no longer changes
+    }
   }
   parts.whole = whole;
   parts.exact = exact;

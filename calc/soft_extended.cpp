@@ -191,9 +191,6 @@ Narrowed Narrow(SoftExtended x) {
   return {value, overflow};
 }
 
-// Through the adder's rounding: for 0 <= y < 2^63 the sum y + 2^63 lies in [2^63, 2^64], where
-// the last place of a 64-bit significand is 1, so the one rounding of that sum rounds y to an
-// integer, ties to even; taking 2^63 off again is exact.
 SoftExtended SoftExtended::RoundedToInteger() const {
   const Parts p = Unpack(*this);
   switch (p.kind) {
@@ -207,11 +204,21 @@ SoftExtended SoftExtended::RoundedToInteger() const {
     case Kind::kFinite:
       break;
   }
-  if (p.exponent >= kBias + 63) return *this;  // already an integer
-  const SoftExtended two_to_63 = FromBits(kBias + 63, kIntegerBit);
-  const SoftExtended absolute =
-      FromBits(static_cast<std::uint16_t>(sign_exponent_ & 0x7FFF), significand_);
-  const SoftExtended magnitude = (absolute + two_to_63) + -two_to_63;
+  // The nearest integer always has an exact 80-bit value: only the bits below the binary
+  // point are dropped, rounding to nearest with ties to even.
+  const int exponent = p.exponent - kBias;
+  if (exponent >= 63) return *this;  // already an integer
+  std::uint64_t integer = 0;
+  if (exponent >= 0) {
+    const int shift = 63 - exponent;
+    integer = p.significand >> shift;
+    const std::uint64_t rest = p.significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (integer & 1) != 0)) ++integer;
+  } else if (exponent == -1) {
+    integer = p.significand > kIntegerBit ? 1 : 0;  // exactly one half is a tie, to even 0
+  }
+  const SoftExtended magnitude = FromUint64(integer);
   return p.negative ? -magnitude : magnitude;
 }
 

@@ -11,7 +11,8 @@
 // - 0/0, inf-inf, 0*inf and inf/inf give the default NaN (sign set, significand
 //   C000000000000000); x/0 gives an infinity; a NaN operand is passed on, made quiet;
 // - Narrow rounds once to a double, with its subnormals, and flags the overflow.
-// Every rounding goes through the one function soft_detail::RoundPack.
+// Every rounding of a result to a format goes through the one function soft_detail::RoundPack;
+// RoundedToInteger only drops the bits below the binary point, whose result is always exact.
 //
 // Pseudo-denormals (exponent 0 with the integer bit set) are read as the value they stand
 // for. Unnormals, pseudo-infinities and pseudo-NaNs (integer bit clear under a nonzero
@@ -160,7 +161,13 @@ inline Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
 // The quotient of (hi:lo) / d and its remainder. Requires hi < d, so that the quotient fits.
 inline std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
                                 std::uint64_t& remainder) {
-#if VALMORA_SOFT_INT128
+#if VALMORA_SOFT_INT128 && defined(__x86_64__) && defined(__GNUC__)
+  // One instruction: the compiler cannot know that the quotient fits 64 bits and would call
+  // its general 128-bit division.
+  std::uint64_t q;
+  asm("divq %4" : "=a"(q), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(d));
+  return q;
+#elif VALMORA_SOFT_INT128
   const Uint128 n = (static_cast<Uint128>(hi) << 64) | lo;
   const auto q = static_cast<std::uint64_t>(n / d);
   remainder = lo - q * d;  // the true remainder is below 2^64, so modular arithmetic is exact
