@@ -82,7 +82,11 @@ class SoftExtended {
 
   bool IsZero() const { return (sign_exponent_ & 0x7FFF) == 0 && significand_ == 0; }
   bool IsNegative() const { return (sign_exponent_ & 0x8000) != 0; }  // also for -0
-  bool IsFinite() const { return (sign_exponent_ & 0x7FFF) != 0x7FFF; }
+  // Neither an infinity nor a NaN; an unsupported encoding counts as a NaN, as on the x87.
+  bool IsFinite() const {
+    const int field = sign_exponent_ & 0x7FFF;
+    return field != 0x7FFF && (field == 0 || (significand_ >> 63) != 0);
+  }
 
   // E such that 2^E <= |x| < 2^(E+1). Only for finite nonzero values.
   int BinaryExponent() const;

@@ -310,7 +310,7 @@ class Operands {
     if (kind < 9 && unsupported_) {  // unnormal, pseudo-infinity or pseudo-NaN
       const int exponent = Below(4) == 0 ? 0x7FFF : Exponent();
       return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | exponent),
-                                    Bits() >> (1 + Below(64)));
+                                    Bits() >> (1 + Below(63)));
     }
     if (kind < 10) return SoftExtended::FromBits(sign, Significand());  // pseudo-denormal
     if (kind < 18) return SoftExtended::FromBits(sign, Significand() >> (1 + Below(63)));

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets, tests/fuzz/corpus/<target>/, from the case
 files in tests/data/ (the worked examples in full, every fourth line of the others) and the
-texts of the parsers' edge cases. Each seed is named by the SHA-1 of its bytes, as libFuzzer
+texts of the parsers' edge cases; for the SoftExtended targets, operand pairs at the hard
+places of the 80-bit arithmetic. Each seed is named by the SHA-1 of its bytes, as libFuzzer
 names its own. Run from anywhere; it replaces the corpus directories."""
 
 import hashlib
@@ -91,6 +92,9 @@ def main():
         value = FORMAT_EDGES[index % len(FORMAT_EDGES)]
         soft.add(soft_seed(a, b, value, [0, 1, -1, 2**31 - 1, -2**31][index % 5]))
         soft.add(soft_seed(a, b, -value, 250, shape=2, distance=-index))
+    # Unsupported encodings kept as they are (shape bit 0): an unnormal and a pseudo-denormal.
+    soft.add(soft_seed((0x7F00, 0x100), (0x00FF, 1 << 63), 0.0, 0, shape=1))
+    soft.add(soft_seed((0x0000, (1 << 63) | 5), ONE, 1.0, 7, shape=1))
     soft_portable.update(soft)
 
     for text in WHOLE_EDGES:
