@@ -18,7 +18,7 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build test test-asan fuzz bench run clean
+.PHONY: all setup configure build test test-asan fuzz bench run install package clean
 
 all: build
 
@@ -67,6 +67,16 @@ bench: setup
 
 run: build
 	./$(BUILD)/bin/valmora
+
+# The program, its desktop entry, icons and metainfo under CMAKE_INSTALL_PREFIX (as configured,
+# /usr/local by default, or given here: make install CMAKE_INSTALL_PREFIX=/usr), below DESTDIR
+# when that is set: make install DESTDIR=/tmp/root.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(CMAKE_INSTALL_PREFIX),--prefix "$(CMAKE_INSTALL_PREFIX)")
+
+# The Debian package $(BUILD)/valmora_<version>_<arch>.deb, installing to /usr.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n
   xvfb xauth xdotool xclip imagemagick x11-utils
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -4,8 +4,12 @@
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
+#include <QTranslator>
 
 #include "ui/error_display.h"
+#include "ui/qt_translations.h"
+#include "ui/raw_picture.h"
 #include "ui/regional_settings.h"
 #include "ui/resource_init.h"
 
@@ -43,7 +47,10 @@ QFont ValmoraFont() {
 ValmoraApplication::ValmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InitResources();
   setFont(ValmoraFont());
-  setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
+  setWindowIcon(QIcon(QPixmap::fromImage(LoadRawPicture(QStringLiteral(":/mainicon.pic")))));
+  // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.
+  setDesktopFileName(QStringLiteral("org.valmora.Valmora"));
+  qt_translator_ = InstallQtTranslations();
 #ifdef Q_OS_WIN
   settings_change_filter_ = std::make_unique<SettingsChangeFilter>();
   installNativeEventFilter(settings_change_filter_.get());

@@ -4,8 +4,10 @@
 #include <memory>
 
 class QAbstractNativeEventFilter;
+class QTranslator;
 
-// The one application object of the process. It sets what every window shares (font, icon),
+// The one application object of the process. It sets what every window shares (font, icon,
+// Qt's own texts in German, the desktop entry that names the program on the taskbar),
 // keeps the number settings in step with the user's regional settings, and is the last net
 // for a failure that escapes the handling of an event: such a failure is shown in the error
 // box instead of unwinding through Qt, and the event loop goes on.
@@ -23,6 +25,7 @@ class ValmoraApplication : public QApplication {
 
  private:
   std::unique_ptr<QAbstractNativeEventFilter> settings_change_filter_;
+  std::unique_ptr<QTranslator> qt_translator_;
 };
 
 // The font of every window: the installed stand-in for "MS Sans Serif" at 8 points (a text

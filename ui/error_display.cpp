@@ -13,6 +13,18 @@
 
 #include "calc/failure.h"
 
+namespace {
+
+// The window that the last box handed the activation back to. The window system activates it a
+// moment later; a failure shown before then (the second click of a double click) belongs to
+// that window as well.
+QPointer<QWidget>& ReturningWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+}  // namespace
+
 std::string WithFullStop(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) {
     message.push_back('.');
@@ -63,8 +75,11 @@ void ShowErrorMessage(const std::string& message) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
   const QString text = QString::fromStdString(WithFullStop(message));
-  const QPointer<QWidget> active_window = QApplication::activeWindow();
-  const QPointer<QWidget> focus_widget = QApplication::focusWidget();
+  QPointer<QWidget> active_window = QApplication::activeWindow();
+  if (active_window == nullptr && ReturningWindow() && ReturningWindow()->isVisible()) {
+    active_window = ReturningWindow();
+  }
+  const QPointer<QWidget> focus_widget = active_window ? active_window->focusWidget() : nullptr;
 
   // Parented to the active window, so that the box opens centred on that window's screen.
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
@@ -79,6 +94,7 @@ void ShowErrorMessage(const std::string& message) {
   box.exec();
 
   if (active_window) {
+    ReturningWindow() = active_window;
     active_window->activateWindow();
     // The reason is that of a window becoming active again: an edit field keeps its cursor
     // and selection instead of selecting all, as it would when entered by Tab.

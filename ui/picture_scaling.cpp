@@ -8,20 +8,12 @@
 #include <vector>
 
 // The work is done on packed one-bit rows, most significant bit first, a set bit meaning black.
-// For every target row the source rows it covers are ORed together a word at a time; each target
-// pixel then only asks whether any bit of its column range is set in that one merged row. A
-// reduction thus reads every source row once (1788 rows of 32 words for the schematic) and makes
-// one short range test per target pixel: about 0.1 ms at 121 x 121 and 0.2 ms at 242 x 242 on a
-// 2020s x86 core, against 1 to 6 ms for decoding the PNG. Other formats than one-bit are first
-// turned into such rows pixel by pixel.
+// For every target row the black pixels of the source rows it covers are merged into one such
+// row: a QImage's rows are ORed in a word at a time, a BlackRuns picture's runs are set as bit
+// ranges. Each target pixel then only asks whether any bit of its column range is set in that
+// one merged row. A reduction thus reads every source row once and makes one short range test
+// per target pixel. Other formats than one-bit are first turned into packed rows pixel by pixel.
 namespace {
-
-// A pixel counts as black when it, laid over white, is darker than middle grey.
-bool IsBlack(QRgb pixel) {
-  const int alpha = qAlpha(pixel);
-  const int over_white = (qGray(pixel) * alpha + 255 * (255 - alpha)) / 255;
-  return over_white < 128;
-}
 
 // A view of the source as packed rows of black bits. Bits of a row past the picture's width may
 // hold anything; no range test reaches them.
@@ -32,8 +24,8 @@ class BlackBits {
       mono_ = source.format() == QImage::Format_Mono ? source
                                                      : source.convertToFormat(QImage::Format_Mono);
       const QList<QRgb> table = mono_.colorTable();
-      const bool black0 = !table.empty() && IsBlack(table[0]);
-      const bool black1 = table.size() > 1 && IsBlack(table[1]);
+      const bool black0 = !table.empty() && IsBlackPixel(table[0]);
+      const bool black1 = table.size() > 1 && IsBlackPixel(table[1]);
       if (black0 == black1) {
         uniform_ = true;
         uniform_black_ = black0;
@@ -49,14 +41,16 @@ class BlackBits {
       uchar* out = mono_.scanLine(y);
       std::memset(out, 0, static_cast<std::size_t>(mono_.bytesPerLine()));
       for (int x = 0; x < argb.width(); ++x) {
-        if (IsBlack(in[x])) out[x >> 3] = static_cast<uchar>(out[x >> 3] | (0x80 >> (x & 7)));
+        if (IsBlackPixel(in[x])) out[x >> 3] = static_cast<uchar>(out[x >> 3] | (0x80 >> (x & 7)));
       }
     }
   }
 
   bool uniform() const { return uniform_; }
   bool uniform_black() const { return uniform_black_; }
-  int bytes_per_line() const { return static_cast<int>(mono_.bytesPerLine()); }
+  int width() const { return mono_.width(); }
+  int height() const { return mono_.height(); }
+  std::size_t bytes_per_line() const { return static_cast<std::size_t>(mono_.bytesPerLine()); }
 
   // ORs the black bits of source row y into row, which holds bytes_per_line() bytes.
   void OrRowInto(int y, std::vector<std::uint8_t>& row) const {
@@ -85,6 +79,45 @@ class BlackBits {
   bool uniform_black_ = false;
 };
 
+// Sets the bits [begin, end) of the packed row; begin < end.
+void SetBits(std::vector<std::uint8_t>& row, int begin, int end) {
+  const int first_byte = begin >> 3;
+  const int last_byte = (end - 1) >> 3;
+  const auto head = static_cast<std::uint8_t>(0xFFu >> (begin & 7));
+  const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - ((end - 1) & 7)));
+  const auto at = [&row](int i) -> std::uint8_t& { return row[static_cast<std::size_t>(i)]; };
+  if (first_byte == last_byte) {
+    at(first_byte) = static_cast<std::uint8_t>(at(first_byte) | (head & tail));
+    return;
+  }
+  at(first_byte) = static_cast<std::uint8_t>(at(first_byte) | head);
+  if (last_byte > first_byte + 1) {
+    std::memset(&at(first_byte + 1), 0xFF, static_cast<std::size_t>(last_byte - first_byte - 1));
+  }
+  at(last_byte) = static_cast<std::uint8_t>(at(last_byte) | tail);
+}
+
+// A BlackRuns picture as a source of packed rows.
+class RunRows {
+ public:
+  explicit RunRows(const BlackRuns& runs) : runs_(runs) {}
+
+  int width() const { return runs_.width(); }
+  int height() const { return runs_.height(); }
+  std::size_t bytes_per_line() const { return (static_cast<std::size_t>(width()) + 7) / 8; }
+
+  // Sets the black pixels of source row y in row, which holds bytes_per_line() bytes.
+  void OrRowInto(int y, std::vector<std::uint8_t>& row) const {
+    for (qsizetype i = runs_.RowBegin(y); i < runs_.RowEnd(y); ++i) {
+      const BlackRuns::Run run = runs_.run(i);
+      SetBits(row, run.begin, run.end);
+    }
+  }
+
+ private:
+  const BlackRuns& runs_;
+};
+
 // Whether any bit in [begin, end) of the packed row is set; begin < end.
 bool AnySet(const std::vector<std::uint8_t>& row, int begin, int end) {
   const int first_byte = begin >> 3;
@@ -110,21 +143,14 @@ int CellEnd(int i, int n, int len) {
                   CellBegin(i, n, len) + 1);
 }
 
-}  // namespace
-
-QImage ScaleAnyBlack(const QImage& source, QSize size) {
-  if (source.isNull() || size.isEmpty()) return {};
-  const int src_w = source.width();
-  const int src_h = source.height();
+// The any-black reduction of rows, a source of packed rows (BlackBits or RunRows).
+template <typename Rows>
+QImage ScaleRows(const Rows& rows, QSize size) {
+  const int src_w = rows.width();
+  const int src_h = rows.height();
   const int w = size.width();
   const int h = size.height();
-
   QImage result(size, QImage::Format_RGB32);
-  const BlackBits bits(source);
-  if (bits.uniform()) {
-    result.fill(bits.uniform_black() ? Qt::black : Qt::white);
-    return result;
-  }
 
   std::vector<int> col_begin(static_cast<std::size_t>(w));
   std::vector<int> col_end(static_cast<std::size_t>(w));
@@ -133,11 +159,11 @@ QImage ScaleAnyBlack(const QImage& source, QSize size) {
     col_end[static_cast<std::size_t>(x)] = CellEnd(x, w, src_w);
   }
 
-  std::vector<std::uint8_t> merged(static_cast<std::size_t>(bits.bytes_per_line()));
+  std::vector<std::uint8_t> merged(rows.bytes_per_line());
   for (int y = 0; y < h; ++y) {
     std::fill(merged.begin(), merged.end(), std::uint8_t{0});
     const int row_end = CellEnd(y, h, src_h);
-    for (int sy = CellBegin(y, h, src_h); sy < row_end; ++sy) bits.OrRowInto(sy, merged);
+    for (int sy = CellBegin(y, h, src_h); sy < row_end; ++sy) rows.OrRowInto(sy, merged);
     auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
     for (int x = 0; x < w; ++x) {
       const auto i = static_cast<std::size_t>(x);
@@ -145,4 +171,22 @@ QImage ScaleAnyBlack(const QImage& source, QSize size) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+QImage ScaleAnyBlack(const QImage& source, QSize size) {
+  if (source.isNull() || size.isEmpty()) return {};
+  const BlackBits bits(source);
+  if (bits.uniform()) {
+    QImage result(size, QImage::Format_RGB32);
+    result.fill(bits.uniform_black() ? Qt::black : Qt::white);
+    return result;
+  }
+  return ScaleRows(bits, size);
+}
+
+QImage ScaleAnyBlack(const BlackRuns& source, QSize size) {
+  if (source.isNull() || size.isEmpty()) return {};
+  return ScaleRows(RunRows(source), size);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,13 +12,17 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QShowEvent>
 #include <QSizeF>
-#include <QStyle>
 #include <QWindow>
+#include <algorithm>
 
+#include "ui/black_runs.h"
+#include "ui/decimal_keypad.h"
 #include "ui/error_display.h"
 #include "ui/picture_scaling.h"
+#include "ui/raw_picture.h"
 #include "ui/resource_init.h"
 #include "ui/window_placement.h"
 #include "ui_unit1.h"
@@ -25,12 +30,14 @@
 namespace {
 
 // A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
-// as many lines as its fixed width needs.
+// as many lines as its fixed width needs. A one-line label is one pixel wider than its text's
+// advance in whole pixels: on a screen scaled by 150 % the glyphs, placed on the finer grid,
+// reach up to a device pixel beyond it and would lose their last column.
 void FitLabelToText(QLabel* label) {
   if (label->wordWrap()) {
     label->resize(label->width(), label->heightForWidth(label->width()));
   } else {
-    label->resize(label->sizeHint());
+    label->resize(label->sizeHint() + QSize(1, 0));
   }
 }
 
@@ -42,6 +49,46 @@ bool IsEnterKey(const QKeyEvent* event) {
 bool HasCommandModifiers(const QKeyEvent* event) {
   return (event->modifiers() &
           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
+// Qt's line edit undoes and redoes an edit one character at a time, each step moving the text
+// behind it: undoing a megabyte pasted in front of another took over a minute. So a field whose
+// text is longer than kMaxUndoableLength before or after an edit forgets its undo history, and
+// no undo step moves more than about (kMaxUndoableLength / 2)^2 characters.
+constexpr qsizetype kMaxUndoableLength = qsizetype{1} << 16;
+
+void ForgetUndoOfLongTexts(QLineEdit* field) {
+  auto forget = [field, previous = field->text().size()](const QString& text) mutable {
+    const bool long_text = std::max(previous, text.size()) > kMaxUndoableLength;
+    previous = text.size();
+    if (!long_text || !(field->isUndoAvailable() || field->isRedoAvailable())) return;
+    // Setting the same text again clears the history without a new layout; it moves the cursor
+    // to the end and drops the selection, so both are restored.
+    const int cursor = field->cursorPosition();
+    const int start = field->selectionStart();
+    const int length = static_cast<int>(field->selectedText().size());
+    field->setText(text);
+    if (length == 0) {
+      field->setCursorPosition(cursor);
+    } else if (cursor == start) {
+      field->setSelection(start + length, -length);
+    } else {
+      field->setSelection(start, length);
+    }
+  };
+  QObject::connect(field, &QLineEdit::textChanged, field, forget);
+}
+
+// A button glyph from the resources: 18 x 18 pixel art, and the same doubled pixel for pixel
+// for screens at 200 %. The glyphs are the program's own rather than the style's standard
+// icons, which are looked up in the desktop's icon theme first: that search alone took longer
+// than building the whole window.
+QIcon Glyph(const QString& path) {
+  const QImage glyph = LoadRawPicture(path);
+  QIcon icon(QPixmap::fromImage(glyph));
+  icon.addPixmap(QPixmap::fromImage(
+      glyph.scaled(glyph.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+  return icon;
 }
 
 }  // namespace
@@ -75,9 +122,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     if (row.unit != nullptr) name += QStringLiteral(" (") + row.unit->text() + u')';
     row.field->setAccessibleName(name);
   }
+  // The keypad's decimal key types the DecimalMark of the regional settings in every field.
+  auto* keypad = new DecimalKeypadFilter(this);
+  for (const Row& row : rows) row.field->installEventFilter(keypad);
+  for (const Row& row : rows) ForgetUndoOfLongTexts(row.field);
 
-  ui_->BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  ui_->BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.pic")));
+  ui_->BitBtn4->setIcon(Glyph(QStringLiteral(":/close_glyph.pic")));
   for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
     button->setAutoDefault(false);
     button->installEventFilter(this);
@@ -158,6 +209,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       // While the window is inactive its focus widget stays, and so does the active button.
       SetActiveButton(focusWidget() == ui_->BitBtn4 ? ui_->BitBtn4 : ui_->BitBtn3);
       break;
+    case QEvent::Shortcut:
+      // The mnemonic (Alt+C) presses at once, as the C key on a button does. Qt's own press is
+      // animated and lands 100 ms later, after keys and clicks typed ahead: a "Berechnen" right
+      // after Alt+C would calculate first and the window would close under its error box.
+      if (watched == ui_->BitBtn4 && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        ui_->BitBtn4->click();
+        return true;
+      }
+      break;
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       // Only a plain Enter presses a button; the button handles that one itself.
@@ -204,7 +264,7 @@ void TForm1::SetActiveButton(QPushButton* button) {
 void TForm1::ShowSchematic() {
   // Scaled for the screen's real pixels, so the strokes stay crisp at 150 % and 200 %.
   const qreal ratio = devicePixelRatioF();
-  const QImage schematic(QStringLiteral(":/schematic.png"));
+  const BlackRuns schematic = BlackRuns::FromResource(QStringLiteral(":/schematic.runs"));
   QPixmap pixmap =
       QPixmap::fromImage(ScaleAnyBlack(schematic, (QSizeF(ui_->Image2->size()) * ratio).toSize()));
   pixmap.setDevicePixelRatio(ratio);

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 
+#include "ui/raw_picture.h"
+#include "ui/resource_init.h"
 #include "ui/window_placement.h"
 #include "ui_unit2.h"
 
@@ -34,11 +37,9 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TAboutBox>()) {
   ui_->setupUi(this);
+  InitResources();
+  ui_->ProgramIcon->setPixmap(QPixmap::fromImage(LoadRawPicture(QStringLiteral(":/about.pic"))));
   setFixedSize(298, 213);
-  for (QLabel* label :
-       {ui_->ProductName, ui_->Version, ui_->Copyright, ui_->Comments, ui_->Label1}) {
-    FitLabelToText(label);
-  }
   ui_->OKButton->installEventFilter(this);
 }
 
@@ -66,6 +67,15 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
+  // The labels take the sizes of their texts only now, before the first paint: measuring the
+  // texts costs start-up, where the dialog is created hidden, a noticeable share of its time.
+  if (!labels_fitted_) {
+    labels_fitted_ = true;
+    for (QLabel* label :
+         {ui_->ProductName, ui_->Version, ui_->Copyright, ui_->Comments, ui_->Label1}) {
+      FitLabelToText(label);
+    }
+  }
   if (!placed_ && !event->spontaneous()) {
     placed_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -12,7 +12,8 @@ namespace Ui {
 class TAboutBox;
 }
 
-// The About dialog "Info". Created hidden at start-up; nothing in the program shows it.
+// The About dialog "Info". Created hidden at start-up; nothing in the program shows it. Its
+// labels take the sizes of their texts when it is first shown.
 class TAboutBox : public QDialog {
   Q_OBJECT
 
@@ -25,9 +26,10 @@ class TAboutBox : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Escape must not end a modal run: the dialog has no cancel button.
   void keyPressEvent(QKeyEvent* event) override;
-  // The first show centres the dialog on the primary screen.
+  // The first show fits the labels to their texts and centres the dialog on the primary screen.
   void showEvent(QShowEvent* event) override;
 
   std::unique_ptr<Ui::TAboutBox> ui_;
   bool placed_ = false;
+  bool labels_fitted_ = false;
 };

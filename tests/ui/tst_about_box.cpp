@@ -141,6 +141,7 @@ void TestAboutBox::controls() {
 
 void TestAboutBox::labelsShowTheirWholeText() {
   TAboutBox box;
+  box.show();  // the labels take their sizes on the first show
   const auto* panel = box.findChild<QFrame*>("Panel1");
   QVERIFY(panel);
   QCOMPARE(panel->size(), QSize(281, 161));

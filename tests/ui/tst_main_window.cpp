@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -15,14 +16,47 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 #include <memory>
 
 #include "calc/number_settings.h"
 #include "ui/application.h"
+#include "ui/black_runs.h"
+#include "ui/picture_scaling.h"
+#include "ui/resource_init.h"
 #include "ui/unit1.h"
 #include "ui/window_placement.h"
 
 namespace {
+
+// The scale the test runs at (QT_SCALE_FACTOR, set by the test's registration): 1, 1.5 or 2.
+qreal ScaleFactor() {
+  return qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+             : 1.0;
+}
+
+// The right edge, in device pixels from the label's left edge, of the ink of a label's text
+// drawn at the screen's real resolution, with room to spare on the right so nothing is cut.
+int TextInkRight(const QLabel* label, qreal ratio) {
+  const int room = label->width() + 100;
+  QImage canvas(QSize(qCeil(room * ratio), qCeil(label->height() * ratio)),
+                QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(ratio);
+  canvas.fill(Qt::transparent);
+  QPainter painter(&canvas);
+  painter.setFont(label->font());
+  painter.drawText(QRect(0, 0, room, label->height()), int(label->alignment()), label->text());
+  painter.end();
+  int right = -1;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = canvas.width() - 1; x > right; --x) {
+      if (qAlpha(line[x]) != 0) right = x;
+    }
+  }
+  return right + 1;
+}
 
 const char* const kInputs[] = {"EdUb", "EdUg", "EdIa", "EdWa", "EdRg", "EdFu", "Edu", "EdRi"};
 const char* const kResults[] = {"EdUa", "EdRk", "EdCk", "EdCe", "EdRa", "EdV", "EdTWa"};
@@ -76,6 +110,7 @@ class MainWindowTest : public QObject {
   void windowOpensAtItsSizeAndPlace();
   void smallWindowScrollsAndControlsStay();
   void schematicFillsItsBox();
+  void windowIsDrawnAtTheScreensScale();
 
   void exampleOneTypedAndEnterInEdRi();
   void exampleTwoTurnsTheDissipationRedAndAClearRunBack();
@@ -280,6 +315,19 @@ void MainWindowTest::labelsEndBeforeTheControlToTheirRight() {
         text_right <= limit,
         qPrintable(
             QStringLiteral("%1 ends at %2, beyond %3").arg(label_name).arg(text_right).arg(limit)));
+    // The same in the device pixels of the screen, where a larger font may run wider.
+    const qreal ratio = form_->devicePixelRatioF();
+    const int ink_right = TextInkRight(label, ratio);
+    QVERIFY2(ink_right <= qFloor(label->width() * ratio),
+             qPrintable(QStringLiteral("%1 text of %2 device pixels cut at %3")
+                            .arg(label_name)
+                            .arg(ink_right)
+                            .arg(qFloor(label->width() * ratio))));
+    QVERIFY2(qRound(label->x() * ratio) + ink_right <= qFloor(limit * ratio),
+             qPrintable(QStringLiteral("%1 ink ends at device x %2, beyond %3")
+                            .arg(label_name)
+                            .arg(qRound(label->x() * ratio) + ink_right)
+                            .arg(qFloor(limit * ratio))));
   }
 }
 
@@ -378,9 +426,20 @@ void MainWindowTest::smallWindowScrollsAndControlsStay() {
 }
 
 void MainWindowTest::schematicFillsItsBox() {
+  // One pixmap pixel to each pixel of the screen: 121 x 121 at 100 %, 182 x 182 at 150 %,
+  // 242 x 242 at 200 %, each reduced from the picture by the any-black rule.
   const QPixmap pixmap = Find<QLabel>("Image2")->pixmap();
-  QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(121, 121));
+  const qreal ratio = form_->devicePixelRatioF();
+  QCOMPARE(pixmap.devicePixelRatio(), ratio);
+  const QSize device_size = (QSizeF(121, 121) * ratio).toSize();
+  QCOMPARE(pixmap.size(), device_size);
   const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+  InitResources();
+  QImage expected =
+      ScaleAnyBlack(BlackRuns::FromResource(QStringLiteral(":/schematic.runs")), device_size)
+          .convertToFormat(QImage::Format_RGB32);
+  expected.setDevicePixelRatio(ratio);
+  QCOMPARE(image, expected);
   int black = 0;
   int white = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -393,6 +452,23 @@ void MainWindowTest::schematicFillsItsBox() {
   // An opaque black-on-white drawing: nothing but black and white, and some of each.
   QCOMPARE(black + white, image.width() * image.height());
   QVERIFY(black > 0 && white > black);
+}
+
+// The registration runs this test at 100 %, 150 % and 200 %: the window takes that scale as a
+// whole, and the schematic lands on the screen's pixels as it was reduced, not resampled again.
+void MainWindowTest::windowIsDrawnAtTheScreensScale() {
+  const qreal ratio = ScaleFactor();
+  QCOMPARE(form_->devicePixelRatioF(), ratio);
+  const QImage shot = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shot.size(), (QSizeF(form_->size()) * ratio).toSize());
+
+  const auto* image2 = Find<QLabel>("Image2");
+  const QPoint origin = (QPointF(image2->mapTo(form_.get(), QPoint(0, 0))) * ratio).toPoint();
+  // The whole device pixels inside the box; at 150 % its last half pixel is left out.
+  const QSize inside(qFloor(121 * ratio), qFloor(121 * ratio));
+  const QImage drawn = shot.copy(QRect(origin, inside));
+  const QImage reduced = image2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(drawn, reduced.copy(QRect(QPoint(0, 0), inside)));
 }
 
 void MainWindowTest::exampleOneTypedAndEnterInEdRi() {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"
 
@@ -45,10 +46,12 @@ QStringList ToRows(const QImage& image) {
 // for a reduction (n <= len): the largest i with i*len/n <= s.
 int CellOf(int s, int n, int len) { return ((s + 1) * n - 1) / len; }
 
-QImage Schematic() {
+BlackRuns Schematic() {
   InitResources();
-  return QImage(QStringLiteral(":/schematic.png"));
+  return BlackRuns::FromResource(QStringLiteral(":/schematic.runs"));
 }
+
+BlackRuns Runs(const QImage& image) { return BlackRuns::FromBytes(EncodeBlackRuns(image)); }
 
 }  // namespace
 
@@ -116,6 +119,8 @@ void TestPictureScaling::cellRule() {
   QCOMPARE(result.size(), size);
   QVERIFY(!result.hasAlphaChannel());
   QCOMPARE(ToRows(result), expected);
+  // The stored form of the program's schematic goes by the same cells.
+  QCOMPARE(ToRows(ScaleAnyBlack(Runs(FromRows(source)), size)), expected);
 }
 
 void TestPictureScaling::oneBitFormsAndOthersAgree_data() {
@@ -176,10 +181,15 @@ void TestPictureScaling::nothingToScale() {
   const QImage source = FromRows({"#."});
   QVERIFY(ScaleAnyBlack(source, QSize(0, 4)).isNull());
   QVERIFY(ScaleAnyBlack(source, QSize(4, -1)).isNull());
+  QVERIFY(ScaleAnyBlack(BlackRuns(), QSize(4, 4)).isNull());
+  QVERIFY(ScaleAnyBlack(Runs(source), QSize(0, 4)).isNull());
 }
 
 void TestPictureScaling::schematicIsTheStoredOneBitPicture() {
-  const QImage schematic = Schematic();
+  const BlackRuns runs = Schematic();
+  QVERIFY(!runs.isNull());
+  QCOMPARE(QSize(runs.width(), runs.height()), QSize(2004, 1788));
+  const QImage schematic = runs.ToImage();
   QCOMPARE(schematic.size(), QSize(2004, 1788));
   QCOMPARE(schematic.depth(), 1);
   QCOMPARE(schematic.colorTable(), (QList<QRgb>{kBlack, kWhite}));
@@ -194,12 +204,14 @@ void TestPictureScaling::schematicKeepsEveryStroke_data() {
 
 void TestPictureScaling::schematicKeepsEveryStroke() {
   QFETCH(QSize, size);
-  const QImage source = Schematic();
+  const BlackRuns runs = Schematic();
+  const QImage source = runs.ToImage();
   const int sw = source.width();
   const int sh = source.height();
-  const QImage result = ScaleAnyBlack(source, size);
+  const QImage result = ScaleAnyBlack(runs, size);
   QCOMPARE(result.size(), size);
   QCOMPARE(result.format(), QImage::Format_RGB32);
+  QCOMPARE(ScaleAnyBlack(source, size), result);
 
   // Every black pixel of the drawing makes its target pixel black; and each black target
   // pixel has a black source pixel in its cell, so white stays white.
@@ -230,7 +242,7 @@ void TestPictureScaling::schematicKeepsEveryStroke() {
 }
 
 void TestPictureScaling::benchmarkSchematicAt121() {
-  const QImage source = Schematic();
+  const BlackRuns source = Schematic();
   QImage result;
   QBENCHMARK { result = ScaleAnyBlack(source, QSize(121, 121)); }
   QCOMPARE(result.size(), QSize(121, 121));

@@ -20,9 +20,19 @@ constexpr int kYellow = 14;
 constexpr int kTransparent = 16;
 constexpr int kSize = 32;
 
+// The picture is laid out on the 32 x 32 grid of MAINICON. A larger rendering maps grid line g
+// to pixel g * size / 32, rounded down, so every cell, outline and window keeps its place and
+// proportion, and at 32 the grid is the pixels themselves.
+int ToPixel(int grid, int size) { return grid * size / kSize; }
+
 void Fill(QImage& image, const QRect& r, int index) {
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    for (int x = r.left(); x <= r.right(); ++x) image.setPixel(x, y, static_cast<uint>(index));
+  const int size = image.width();
+  const int left = ToPixel(r.left(), size);
+  const int top = ToPixel(r.top(), size);
+  const int right = ToPixel(r.right() + 1, size);
+  const int bottom = ToPixel(r.bottom() + 1, size);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) image.setPixel(x, y, static_cast<uint>(index));
   }
 }
 
@@ -51,8 +61,8 @@ void Put32(QByteArray& out, qint64 v) {
 
 }  // namespace
 
-QImage DrawMainIcon() {
-  QImage icon(kSize, kSize, QImage::Format_Indexed8);
+QImage DrawMainIcon(int size) {
+  QImage icon(size, size, QImage::Format_Indexed8);
   QList<QRgb> table(kVga.begin(), kVga.end());
   table.append(qRgba(0, 0, 0, 0));
   icon.setColorTable(table);

@@ -1,0 +1,134 @@
+#include "ui/black_runs.h"
+
+#include <QResource>
+#include <QtEndian>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
+constexpr qsizetype kHeaderSize = 12;
+constexpr int kMaxSide = 0xFFFF;
+
+std::uint32_t Get32(const char* at) { return qFromLittleEndian<quint32>(at); }
+int Get16(const char* at) { return qFromLittleEndian<quint16>(at); }
+
+void Put16(QByteArray& out, int value) {
+  const auto le = qToLittleEndian(static_cast<quint16>(value));
+  out.append(reinterpret_cast<const char*>(&le), sizeof le);
+}
+
+void Put32(QByteArray& out, std::uint32_t value) {
+  const auto le = qToLittleEndian(static_cast<quint32>(value));
+  out.append(reinterpret_cast<const char*>(&le), sizeof le);
+}
+
+}  // namespace
+
+bool IsBlackPixel(QRgb pixel) {
+  const int alpha = qAlpha(pixel);
+  const int over_white = (qGray(pixel) * alpha + 255 * (255 - alpha)) / 255;
+  return over_white < 128;
+}
+
+BlackRuns BlackRuns::FromBytes(const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  if (bytes.size() < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) return {};
+  const int width = Get16(data + 4);
+  const int height = Get16(data + 6);
+  const std::uint32_t runs = Get32(data + 8);
+  const qsizetype starts_at = kHeaderSize;
+  const qsizetype runs_at = starts_at + 4 * (static_cast<qsizetype>(height) + 1);
+  if (width == 0 || height == 0 || bytes.size() != runs_at + 4 * static_cast<qsizetype>(runs)) {
+    return {};
+  }
+  // Every rule is checked once here, so that reading a run later needs no check.
+  if (Get32(data + starts_at) != 0 || Get32(data + runs_at - 4) != runs) return {};
+  std::uint32_t row_start = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t row_end = Get32(data + starts_at + 4 * (static_cast<qsizetype>(y) + 1));
+    if (row_end < row_start || row_end > runs) return {};
+    int previous_end = -1;
+    for (std::uint32_t i = row_start; i < row_end; ++i) {
+      const char* run = data + runs_at + 4 * static_cast<qsizetype>(i);
+      const int begin = Get16(run);
+      const int end = Get16(run + 2);
+      if (begin <= previous_end || begin >= end || end > width) return {};
+      previous_end = end;
+    }
+    row_start = row_end;
+  }
+
+  BlackRuns picture;
+  picture.bytes_ = bytes;
+  picture.width_ = width;
+  picture.height_ = height;
+  picture.run_count_ = static_cast<qsizetype>(runs);
+  return picture;
+}
+
+BlackRuns BlackRuns::FromResource(const QString& path) {
+  const QResource resource(path);
+  if (!resource.isValid()) return {};
+  if (resource.compressionAlgorithm() == QResource::NoCompression) {
+    return FromBytes(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+  }
+  return FromBytes(resource.uncompressedData());
+}
+
+qsizetype BlackRuns::RowBegin(int y) const {
+  return static_cast<qsizetype>(Get32(bytes_.constData() + kHeaderSize + 4 * y));
+}
+
+BlackRuns::Run BlackRuns::run(qsizetype index) const {
+  const char* at =
+      bytes_.constData() + kHeaderSize + 4 * (static_cast<qsizetype>(height_) + 1) + 4 * index;
+  return {Get16(at), Get16(at + 2)};
+}
+
+QImage BlackRuns::ToImage() const {
+  if (isNull()) return {};
+  QImage image(width_, height_, QImage::Format_Mono);
+  image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  image.fill(1u);
+  for (int y = 0; y < height_; ++y) {
+    for (qsizetype i = RowBegin(y); i < RowEnd(y); ++i) {
+      const Run r = run(i);
+      for (int x = r.begin; x < r.end; ++x) image.setPixel(x, y, 0u);
+    }
+  }
+  return image;
+}
+
+QByteArray EncodeBlackRuns(const QImage& image) {
+  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return {};
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> starts{0};
+  QByteArray runs;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    int x = 0;
+    while (x < argb.width()) {
+      if (!IsBlackPixel(line[x])) {
+        ++x;
+        continue;
+      }
+      const int begin = x;
+      while (x < argb.width() && IsBlackPixel(line[x])) ++x;
+      Put16(runs, begin);
+      Put16(runs, x);
+    }
+    starts.push_back(static_cast<std::uint32_t>(runs.size() / 4));
+  }
+  QByteArray out;
+  out.append(kMagic, sizeof kMagic);
+  Put16(out, argb.width());
+  Put16(out, argb.height());
+  Put32(out, starts.back());
+  for (const std::uint32_t start : starts) Put32(out, start);
+  out.append(runs);
+  return out;
+}
