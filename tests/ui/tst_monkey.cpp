@@ -347,6 +347,8 @@ class MonkeyTest : public QObject {
   void Type(const QString& text);
   // Clicks into a field and replaces its text by keys, as a user would.
   void Retype(const char* field, const QString& text);
+  // Clicks into a field and pastes text with Ctrl+V, in place of the field's text if replace
+  // is set or the field would grow long.
   void Paste(QLineEdit* field, const QString& text, bool replace);
   QStringList FieldTexts() const;
   QStringList ResultTexts() const;
