@@ -719,7 +719,7 @@ def self_test_lines():
 def self_test():
     total, failed = check_lines(self_test_lines(), "self-test")
     checks = [
-        # Values the description states, not just texts.
+        # Known values, not just texts.
         (to_fraction(narrow(parse_real_number("83E25", ","))[0]),
          Fraction(830000000000000068753031168)),
         (to_fraction(narrow(parse_real_number("99265,3793064079", ","))[0]),
