@@ -1,5 +1,6 @@
 #include "calc/number_conversions.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -240,6 +241,24 @@ std::optional<Wide> EvaluateRealNumber(const RealText& parts) {
 
 // The formatter's decimal digits
 
+// "00", "01", ..., "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the `count` lowest decimal digits of value to out, with leading zeros.
+void WriteDigits(std::uint32_t value, char* out, int count) {
+  for (; count >= 2; count -= 2, value /= 100) {
+    std::memcpy(out + count - 2, &kDigitPairs[2 * (value % 100)], 2);
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + value % 10);
+}
+
 // Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
 // returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
 int DecimalDigits(Wide x, char* digits, int& count) {
@@ -247,23 +266,25 @@ int DecimalDigits(Wide x, char* digits, int& count) {
   int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
 
   // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
-  // too high only far below 1E-200; one retry then settles it.
-  const Wide ten(10);
+  // too high only far below 1E-200; one retry then settles it. A rounded s lies below 10^19,
+  // so it compares as the integer it is.
+  constexpr std::uint64_t k10To17 = 100000000000000000u;
+  constexpr std::uint64_t k10To18 = 1000000000000000000u;
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    Wide s = Scale(x, 18 - k).RoundedToInteger();
-    if (s >= Power(kPowersA[18])) {
-      s = s / ten;
+    const Wide s = Scale(x, 18 - k).RoundedToInteger();
+    assert(s.BinaryExponent() < 64);
+    n = s.ToUint64();
+    if (n >= k10To18) {
+      n = (s / Wide(10)).RoundedToInteger().ToUint64();
       ++k;
-    }
-    if (s < Power(kPowersA[17])) {
+    } else if (n < k10To17) {
       --k;
       continue;
     }
-    n = s.RoundedToInteger().ToUint64();
     break;
   }
-  if (n >= 1000000000000000000u) {  // 10^18 after the last rounding: the same value in 18 digits
+  if (n >= k10To18) {  // 10^18 after the last rounding: the same value in 18 digits
     n /= 10;
     ++k;
   }
@@ -271,15 +292,17 @@ int DecimalDigits(Wide x, char* digits, int& count) {
   // Second rounding: half up from 18 digits to 15.
   std::uint64_t first15 = n / 1000;
   if ((n / 100) % 10 >= 5) ++first15;
-  if (first15 == 1000000000000000u) {
+  if (first15 == k10To18 / 1000) {
     first15 /= 10;
     ++k;
   }
-  while (first15 % 10 == 0) first15 /= 10;
 
-  const auto [end, error] = std::to_chars(digits, digits + 15, first15);
-  assert(error == std::errc());
-  count = static_cast<int>(end - digits);
+  // 10^14 <= first15 < 10^15: exactly 15 digits, the first nonzero. Written as two halves,
+  // whose chains of divisions the processor runs side by side.
+  WriteDigits(static_cast<std::uint32_t>(first15 / 100000000), digits, 7);
+  WriteDigits(static_cast<std::uint32_t>(first15 % 100000000), digits + 7, 8);
+  count = 15;
+  while (digits[count - 1] == '0') --count;
   return k;
 }
 
