@@ -1,29 +1,22 @@
 #include "ui/black_runs.h"
 
 #include <QResource>
-#include <QtEndian>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "ui/little_endian.h"
+
 namespace {
+
+using little_endian::Get16;
+using little_endian::Get32;
+using little_endian::Put16;
+using little_endian::Put32;
 
 constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
 constexpr qsizetype kHeaderSize = 12;
 constexpr int kMaxSide = 0xFFFF;
-
-std::uint32_t Get32(const char* at) { return qFromLittleEndian<quint32>(at); }
-int Get16(const char* at) { return qFromLittleEndian<quint16>(at); }
-
-void Put16(QByteArray& out, int value) {
-  const auto le = qToLittleEndian(static_cast<quint16>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
-
-void Put32(QByteArray& out, std::uint32_t value) {
-  const auto le = qToLittleEndian(static_cast<quint32>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
 
 }  // namespace
 

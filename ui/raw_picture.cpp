@@ -2,11 +2,17 @@
 
 #include <QList>
 #include <QResource>
-#include <QtEndian>
 #include <cstdint>
 #include <cstring>
 
+#include "ui/little_endian.h"
+
 namespace {
+
+using little_endian::Get16;
+using little_endian::Get32;
+using little_endian::Put16;
+using little_endian::Put32;
 
 constexpr char kMagic[4] = {'V', 'P', 'I', 'C'};
 constexpr qsizetype kHeaderSize = 16;
@@ -37,19 +43,6 @@ int BitsPerPixel(QImage::Format format) {
       return 32;
   }
 }
-
-void Put16(QByteArray& out, int value) {
-  const auto le = qToLittleEndian(static_cast<quint16>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
-
-void Put32(QByteArray& out, std::uint32_t value) {
-  const auto le = qToLittleEndian(static_cast<quint32>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
-
-int Get16(const uchar* at) { return qFromLittleEndian<quint16>(at); }
-std::uint32_t Get32(const uchar* at) { return qFromLittleEndian<quint32>(at); }
 
 }  // namespace
 
