@@ -73,13 +73,14 @@ void BM_Parse_FromChars(benchmark::State& state) {
   Count(state, texts.size());
 }
 
-// Ours returns a std::string; the peers write into a buffer, as they are used.
+// All three write into a buffer, as the calculation hands its results on.
 void BM_Format_Ours(benchmark::State& state) {
   const auto& values = Values(static_cast<int>(state.range(0)));
+  char buffer[calc::kRealNumberTextSize];
   for (auto _ : state) {
     for (const double value : values) {
-      std::string text = calc::FormatRealNumber(value, kComma);
-      benchmark::DoNotOptimize(text.data());
+      calc::FormatRealNumber(value, kComma, buffer);
+      benchmark::DoNotOptimize(buffer);
     }
   }
   Count(state, values.size());

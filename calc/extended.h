@@ -28,6 +28,9 @@
 
 #if VALMORA_X87_EXTENDED
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 static_assert(sizeof(long double) >= 10 && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
               "the x87 backing needs long double to be the 80-bit format");
 #endif
@@ -114,11 +117,18 @@ inline Extended Extended::FromUint64(std::uint64_t value) {
 }
 
 inline Extended Extended::FromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  long double value;
+#if defined(__SSE2__)
+  // One 16-byte store: the processor hands it straight on to the 80-bit load. Two narrower
+  // stores would make that load wait until both reach the cache.
+  const __m128i bytes = _mm_set_epi64x(sign_exponent, static_cast<long long>(significand));
+  std::memcpy(&value, &bytes, sizeof value);
+#else
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &significand, 8);
   std::memcpy(bytes + 8, &sign_exponent, 2);
-  long double value;
   std::memcpy(&value, bytes, sizeof value);
+#endif
   return Extended(value);
 }
 

@@ -137,8 +137,10 @@ struct RealText {
 };
 
 // Each digit makes v = (v * 10) + digit, two 80-bit roundings. While v * 10 + 9 stays below
-// 2^64 both are exact, so the digits gather in an integer, with the same result.
+// 2^64 both are exact, so the digits gather in an integer, with the same result. Up to 19
+// digits always do: before the last of them the whole is below 10^18.
 constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
+constexpr std::size_t kAlwaysExactDigits = 19;
 
 bool IsEightDigits(std::uint64_t bytes) {
   return ((bytes & 0xF0F0F0F0F0F0F0F0u) |
@@ -155,67 +157,73 @@ std::uint64_t EightDigitsValue(std::uint64_t bytes) {
   return bytes & 0xFFFFFFFFu;
 }
 
-// Takes the digits from text[i] on into parts.whole, eight at a time where it can; returns
-// the index after the last digit.
-std::size_t TakeDigits(std::string_view text, std::size_t i, RealText& parts) {
-  const std::size_t n = text.size();
-  std::uint64_t whole = parts.whole;
-  bool exact = parts.exact;
+// Gathers the digits from p on into whole, eight at a time where it can, and returns the end
+// of the digits. Past 19 digits the whole wraps around; the caller then reads them again.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& whole) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Below 10^10 before eight digits, the whole stays below the limit before each of them.
-    while (exact && i + 8 <= n && whole < 10000000000u) {
+    while (end - p >= 8) {
       std::uint64_t bytes;
-      std::memcpy(&bytes, text.data() + i, 8);
+      std::memcpy(&bytes, p, 8);
       if (!IsEightDigits(bytes)) break;
       whole = whole * 100000000u + EightDigitsValue(bytes);
-      i += 8;
+      p += 8;
     }
   }
-  for (; i < n && IsDigit(text[i]); ++i) {
-    if (whole <= kWholeLimit) {
-      whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(text[i]));
-    } else {
-      exact = false;  // and stays so: whole no longer changes
+  for (; p != end && IsDigit(*p); ++p)
+    whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+  return p;
+}
+
+// The whole of more than 19 digits, digit by digit, for as long as it stays exact.
+void TakeManyDigits(RealText& parts) {
+  parts.whole = 0;
+  for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
+    for (const char c : digits) {
+      if (parts.whole > kWholeLimit) {
+        parts.exact = false;  // and stays so: the whole no longer changes
+        return;
+      }
+      parts.whole = parts.whole * 10 + static_cast<std::uint64_t>(DigitValue(c));
     }
   }
-  parts.whole = whole;
-  parts.exact = exact;
-  return i;
 }
 
 // Reads the text's parts in order; false for an invalid text.
 bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
 
-  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
+  if (p != end && (*p == '+' || *p == '-')) parts.negative = *p++ == '-';
 
-  const std::size_t integer_begin = i;
-  i = TakeDigits(text, i, parts);
-  parts.integer_digits = text.substr(integer_begin, i - integer_begin);
-  bool consumed = i > integer_begin;
-  if (i < n && text[i] == mark) {
+  const char* const integer_begin = p;
+  p = TakeDigits(p, end, parts.whole);
+  parts.integer_digits = {integer_begin, static_cast<std::size_t>(p - integer_begin)};
+  bool consumed = p != integer_begin;
+  if (p != end && *p == mark) {
     consumed = true;
-    const std::size_t fraction_begin = ++i;
-    i = TakeDigits(text, i, parts);
-    parts.fraction_digits = text.substr(fraction_begin, i - fraction_begin);
+    const char* const fraction_begin = ++p;
+    p = TakeDigits(p, end, parts.whole);
+    parts.fraction_digits = {fraction_begin, static_cast<std::size_t>(p - fraction_begin)};
   }
   if (!consumed) return false;  // a mark alone is a valid zero, nothing at all is not
+  if (parts.integer_digits.size() + parts.fraction_digits.size() > kAlwaysExactDigits) {
+    TakeManyDigits(parts);
+  }
   parts.e = -static_cast<std::int64_t>(parts.fraction_digits.size());
 
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
     bool negative_exponent = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative_exponent = text[i++] == '-';
+    if (p != end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
     // At most 4999: a digit after a value of 500 or more stays unread, and fails below.
     int x = 0;
-    while (i < n && IsDigit(text[i]) && x < 500) x = x * 10 + DigitValue(text[i++]);
+    for (; p != end && IsDigit(*p) && x < 500; ++p) x = x * 10 + DigitValue(*p);
     parts.e += negative_exponent ? -x : x;
   }
 
-  while (i < n && text[i] == ' ') ++i;
-  return i == n;
+  while (p != end && *p == ' ') ++p;
+  return p == end;
 }
 
 // The digits as one value: the integer where it is exact, else the 80-bit steps digit by digit.
@@ -332,28 +340,33 @@ std::string FormatWholeNumber(std::int32_t value) {
   return std::string(buffer, end);
 }
 
-std::string FormatRealNumber(double value, const NumberSettings& settings) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+char* FormatRealNumber(double value, const NumberSettings& settings, char* out) {
+  const auto put = [&out](const char* from, int length) {
+    std::memcpy(out, from, static_cast<std::size_t>(length));
+    out += length;
+  };
+  if (std::isnan(value)) {
+    put("NAN", 3);
+    return out;
+  }
+  if (value < 0) *out++ = '-';  // never for -0, which shows as "0"
+  if (std::isinf(value)) {
+    put("INF", 3);
+    return out;
+  }
+  if (value == 0) {
+    *out++ = '0';
+    return out;
+  }
 
   char digits[15];
   int count = 0;
   const int k = DecimalDigits(Wide(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
-
-  // Written in place, one std::string at the end: most texts then fit its inline buffer.
-  char text[24];
-  char* out = text;
-  const auto put = [&out](const char* from, int length) {
-    std::memcpy(out, from, static_cast<std::size_t>(length));
-    out += length;
-  };
   const auto zeros = [&out](int length) {
     std::memset(out, '0', static_cast<std::size_t>(length));
     out += length;
   };
-  if (value < 0) *out++ = '-';
   if (k >= 1 && k <= 15) {  // fixed: 1 <= |d| < 10^15
     if (count <= k) {
       put(digits, count);
@@ -368,18 +381,23 @@ std::string FormatRealNumber(double value, const NumberSettings& settings) {
     *out++ = mark;
     zeros(-k);
     put(digits, count);
-  } else {  // scientific
+  } else {  // scientific: the exponent has one to three digits
     *out++ = digits[0];
     if (count > 1) {
       *out++ = mark;
       put(digits + 1, count - 1);
     }
     *out++ = 'E';
-    const auto [end, error] = std::to_chars(out, text + sizeof text, k - 1);
+    const auto [end, error] = std::to_chars(out, out + 4, k - 1);
     assert(error == std::errc());
     out = end;
   }
-  return std::string(text, out);
+  return out;
+}
+
+std::string FormatRealNumber(double value, const NumberSettings& settings) {
+  char text[kRealNumberTextSize];
+  return std::string(text, FormatRealNumber(value, settings, text));
 }
 
 }  // namespace calc

@@ -7,6 +7,7 @@
 // digit, blank or mark, and so makes the text invalid. A failure message quotes the whole
 // text unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,8 +36,15 @@ std::string FormatWholeNumber(std::int32_t value);
 // 15 significant digits, rounded twice (to 18 digits in 80-bit arithmetic, then half up to
 // 15), trailing zeros dropped. Fixed notation from 0.0001 up to below 10^15 ("0,25",
 // "62500", "0,00012"), scientific otherwise ("1,5E-8", "1E15"); "INF", "-INF", "NAN".
-// At most 22 characters.
+// At most kRealNumberTextSize characters.
 std::string FormatRealNumber(double value, const NumberSettings& settings);
+
+// The longest text of FormatRealNumber, as in "-1,23456789012345E-308".
+inline constexpr std::size_t kRealNumberTextSize = 22;
+
+// The same text, written to out, which has room for kRealNumberTextSize characters, with no
+// allocation; returns the end of the text.
+char* FormatRealNumber(double value, const NumberSettings& settings, char* out);
 
 // x * 10^e for -5120 < e < 5120, rounded in at most three multiplications (or divisions for
 // a negative e) by exact-as-possible powers of ten, the smallest first; zero for e <= -5120.

@@ -118,7 +118,8 @@ StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
 
   // Handing over. An overflowing dissipation is reported only once Ua stands.
   const auto show = [&](ResultName name, double value) {
-    output.ShowResult(name, FormatRealNumber(value, settings));
+    char text[kRealNumberTextSize];
+    output.ShowResult(name, {text, FormatRealNumber(value, settings, text)});
   };
   output.ShowResult(ResultName::Ua, FormatWholeNumber(r.Ua));
   if (dissipation.overflow) throw ArithmeticError::Overflow();

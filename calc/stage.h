@@ -63,7 +63,7 @@ std::string_view NameOf(ResultName result);  // "Ua", "Rk", ...
 class StageOutput {
  public:
   virtual ~StageOutput() = default;
-  virtual void ShowResult(ResultName result, const std::string& text) = 0;
+  virtual void ShowResult(ResultName result, std::string_view text) = 0;
   virtual void ShowOverload(bool overload) = 0;
 };
 

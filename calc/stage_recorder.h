@@ -4,6 +4,8 @@
 // "Ua=125", ..., "Overload=0".
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/stage.h"
@@ -12,8 +14,11 @@ namespace calc {
 
 class StageRecorder final : public StageOutput {
  public:
-  void ShowResult(ResultName result, const std::string& text) override {
-    calls.push_back(std::string(NameOf(result)) + "=" + text);
+  void ShowResult(ResultName result, std::string_view text) override {
+    std::string call(NameOf(result));
+    call += '=';
+    call += text;
+    calls.push_back(std::move(call));
   }
   void ShowOverload(bool overload) override {
     calls.push_back(overload ? "Overload=1" : "Overload=0");

@@ -164,7 +164,7 @@ void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
   calc::CalculateStage(texts, *this);
 }
 
-void TForm1::ShowResult(calc::ResultName result, const std::string& text) {
+void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
   QLineEdit* field = nullptr;
   switch (result) {
     case calc::ResultName::Ua:
@@ -189,7 +189,8 @@ void TForm1::ShowResult(calc::ResultName result, const std::string& text) {
       field = ui_->EdV;
       break;
   }
-  if (field != nullptr) field->setText(QString::fromStdString(text));
+  if (field != nullptr)
+    field->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TForm1::ShowOverload(bool overload) {

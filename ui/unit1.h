@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "calc/stage.h"
 
@@ -36,7 +37,7 @@ class TForm1 : public QWidget, public calc::StageOutput {
   void BitBtn1Click(QObject* Sender);
 
   // Replaces the whole text of the field that shows the result.
-  void ShowResult(calc::ResultName result, const std::string& text) override;
+  void ShowResult(calc::ResultName result, std::string_view text) override;
   // Sets EdTWa's text colour: pure red when overload is set, the window-text colour if not.
   void ShowOverload(bool overload) override;
 

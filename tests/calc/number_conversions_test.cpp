@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <random>
 #include <vector>
 #include <string>
+#include <string_view>
 
 #include "calc/failure.h"
 #include "tests/calc/test_support.h"
@@ -329,7 +332,19 @@ TEST(FormatRealNumber, WritesThePointMark) {
 }
 
 TEST(FormatRealNumber, NeverLongerThan22Characters) {
+  EXPECT_EQ(kRealNumberTextSize, 22u);
   EXPECT_EQ(FormatRealNumber(-1.2345678901234567e-100, kComma), "-1,23456789012346E-100");
+}
+
+TEST(FormatRealNumber, WritesIntoABufferOnlyTheText) {
+  for (const auto& c : kFormatCases) {
+    std::array<char, kRealNumberTextSize + 8> buffer;
+    buffer.fill('#');
+    char* end = FormatRealNumber(c.value, kComma, buffer.data());
+    EXPECT_EQ(std::string_view(buffer.data(), end), c.text) << c.name;
+    EXPECT_TRUE(std::all_of(end, buffer.data() + buffer.size(), [](char b) { return b == '#'; }))
+        << c.name;
+  }
 }
 
 TEST(FormatWholeNumber, PlainDecimal) {

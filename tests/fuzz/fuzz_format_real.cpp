@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "calc/extended.h"
@@ -80,13 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&value, &bits, sizeof value);
   const calc::NumberSettings settings{size > 8 && (data[8] & 1) != 0 ? '.' : ','};
 
+  // Written into a heap block of exactly the promised size, so that the sanitizer reports
+  // any byte beyond it.
+  const auto buffer = std::make_unique<char[]>(calc::kRealNumberTextSize);
   std::string text;
   {
     const fuzz::HostileCaller caller(size + (bits >> 60));
-    text = calc::FormatRealNumber(value, settings);
+    text.assign(buffer.get(), calc::FormatRealNumber(value, settings, buffer.get()));
   }
   const std::string shown = Hex(value) + " gave " + fuzz::Shown(text);
-  FUZZ_CHECK(text.size() <= 22, shown);
+  FUZZ_CHECK(text.size() <= calc::kRealNumberTextSize, shown);
+  FUZZ_CHECK(text == calc::FormatRealNumber(value, settings), shown);
 
   if (std::isnan(value)) {
     FUZZ_CHECK(text == "NAN", shown);
