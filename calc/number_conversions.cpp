@@ -142,14 +142,26 @@ struct RealText {
 constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
 constexpr std::size_t kAlwaysExactDigits = 19;
 
-bool IsEightDigits(std::uint64_t bytes) {
-  return ((bytes & 0xF0F0F0F0F0F0F0F0u) |
-          (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
+constexpr std::uint64_t kPowersOfTenUpTo8[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+
+// How many of eight text bytes, the first in the lowest byte, are digits before the first
+// that is not: 0 to 8.
+int LeadingDigitCount(std::uint64_t bytes) {
+  // Zero exactly in the bytes of '0' to '9': the high nibble 3, and still 3 after adding 6.
+  // A carry out of a byte comes only from one that is no digit, and only reaches later bytes.
+  const std::uint64_t not_digits = ((bytes & 0xF0F0F0F0F0F0F0F0u) |
+                                    (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ^
+                                   0x3333333333333333u;
+  return std::countr_zero(not_digits) / 8;  // 64 / 8 when all are digits
 }
 
-// The value of eight digit bytes, the first of them in the lowest byte.
-std::uint64_t EightDigitsValue(std::uint64_t bytes) {
-  bytes -= 0x3030303030303030u;
+// The value of the first `count` (1 to 8) of eight text bytes, all of them digits, the first
+// in the lowest byte.
+std::uint64_t LeadingDigitsValue(std::uint64_t bytes, int count) {
+  // The bytes after the digits are shifted out, with whatever borrow they took; zero digits
+  // take their place in front.
+  bytes = (bytes - 0x3030303030303030u) << (8 * (8 - count));
   bytes = (bytes * 10) + (bytes >> 8);  // pairs of digits in every other byte
   bytes = (((bytes & 0x000000FF000000FFu) * 0x000F424000000064u) +
            (((bytes >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
@@ -157,22 +169,26 @@ std::uint64_t EightDigitsValue(std::uint64_t bytes) {
   return bytes & 0xFFFFFFFFu;
 }
 
-// Gathers the digits from p on into whole, eight at a time where it can, and returns the end
-// of the digits. Past 19 digits the whole wraps around; the caller then reads them again.
-// Inlined at both calls: there the whole stays in a register, and a parse takes a fifth less.
+// Gathers the digits from p on into whole and returns the end of the digits: up to eight at
+// a time while eight bytes of text remain, then one by one. Past 19 digits the whole wraps
+// around; the caller then reads them again. Inlined at both calls: there the whole stays in a
+// register, and a parse takes a fifth less.
 [[gnu::always_inline]] inline const char* TakeDigits(const char* p, const char* end,
                                                      std::uint64_t& whole) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
-      if (!IsEightDigits(bytes)) break;
-      whole = whole * 100000000u + EightDigitsValue(bytes);
-      p += 8;
+      const int count = LeadingDigitCount(bytes);
+      if (count == 0) return p;
+      whole = whole * kPowersOfTenUpTo8[count] + LeadingDigitsValue(bytes, count);
+      p += count;
+      if (count < 8) return p;
     }
   }
-  for (; p != end && IsDigit(*p); ++p)
+  for (; p != end && IsDigit(*p); ++p) {
     whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+  }
   return p;
 }
 
