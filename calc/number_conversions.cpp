@@ -36,6 +36,71 @@ Wide Power(const PowerOfTen& power) {
   return Wide::FromBits(power.sign_exponent, power.significand);
 }
 
+// A positive normal 80-bit value taken apart: the exponent field and the significand with its
+// integer bit.
+struct Normal {
+  int exponent;
+  std::uint64_t significand;
+};
+
+// The steps of Scale on a normal value, each rounded to nearest with ties to even exactly as
+// the general operations round a normal result, but with no case analysis around them.
+
+struct MultiplyStep {
+  void operator()(Normal& x, const PowerOfTen& power) const;
+};
+
+struct DivideStep {
+  void operator()(Normal& x, const PowerOfTen& power) const;
+};
+
+void MultiplyStep::operator()(Normal& x, const PowerOfTen& power) const {
+  using soft_detail::kHalf;
+  const soft_detail::Wide product = soft_detail::MultiplyWide(x.significand, power.significand);
+  // The product of two values in [1, 2) lies in [1, 4): shifted to [1, 2) without a branch on
+  // its top bit, which is as good as random.
+  const auto top = static_cast<unsigned>(product.hi >> 63);
+  const unsigned shift = top ^ 1;
+  std::uint64_t high = (product.hi << shift) | ((product.lo >> 63) & shift);
+  const std::uint64_t low = product.lo << shift;
+  high += (low > kHalf) | ((low == kHalf) & high);  // ties to even
+  x.exponent += power.sign_exponent - soft_detail::kBias + static_cast<int>(top);
+  if (high == 0) [[unlikely]] {  // rounded up to the next power of two
+    high = soft_detail::kIntegerBit;
+    ++x.exponent;
+  }
+  x.significand = high;
+}
+
+void DivideStep::operator()(Normal& x, const PowerOfTen& power) const {
+  // 64 quotient bits: of a * 2^63 where a/b lies in [1, 2), else of a * 2^64.
+  const bool at_least_one = x.significand >= power.significand;
+  std::uint64_t remainder;
+  std::uint64_t quotient =
+      soft_detail::DivideWide(at_least_one ? x.significand >> 1 : x.significand,
+                              at_least_one ? x.significand << 63 : 0, power.significand, remainder);
+  // Below, at or above half of the last place, as the remainder compares with what is left to
+  // the next multiple; an exact quotient has no remainder and stays.
+  const std::uint64_t rest = power.significand - remainder;
+  quotient += (remainder > rest) | ((remainder == rest) & quotient);  // ties to even
+  x.exponent += soft_detail::kBias - power.sign_exponent - (at_least_one ? 0 : 1);
+  if (quotient == 0) [[unlikely]] {
+    quotient = soft_detail::kIntegerBit;
+    ++x.exponent;
+  }
+  x.significand = quotient;
+}
+
+// Applies the factors of the three tables to x, smallest first, each one rounded step.
+template <typename Step, typename Value>
+Value ApplyFactors(Value x, unsigned magnitude, Step step) {
+  step(x, kPowersA[magnitude % 32]);
+  const unsigned m = magnitude / 32;
+  if (m % 16 != 0) step(x, kPowersB[m % 16 - 1]);
+  if (m / 16 != 0) step(x, kPowersC[m / 16 - 1]);
+  return x;
+}
+
 // x * 10^e: the factors of the three tables, smallest first, each one rounded step.
 Wide Scale(Wide x, int e) {
   assert(e < 5120);
@@ -43,14 +108,26 @@ Wide Scale(Wide x, int e) {
   if (e <= -5120) return Wide();
   const bool divide = e < 0;
   const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-  const auto apply = [&](const PowerOfTen& power) {
-    x = divide ? x / Power(power) : x * Power(power);
+
+  // A normal x whose steps all stay normal goes the short way. Every factor is at least one,
+  // so the exponent moves one way only: where the last step ends in the normal range, so did
+  // every step before it.
+  const int field = x.SignExponent() & 0x7FFF;
+  if (field >= 1 && field <= 0x7FFE && (x.Significand() >> 63) != 0) {
+    const Normal start{field, x.Significand()};
+    const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
+                              : ApplyFactors(start, magnitude, MultiplyStep());
+    if (end.exponent >= 1 && end.exponent <= 0x7FFE) {
+      const auto sign = static_cast<unsigned>(x.SignExponent() & 0x8000);
+      return Wide::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)),
+                            end.significand);
+    }
+  }
+  // Zeros, subnormals, infinities, NaNs and steps beyond the normal range.
+  const auto step = [divide](Wide& value, const PowerOfTen& power) {
+    value = divide ? value / Power(power) : value * Power(power);
   };
-  apply(kPowersA[magnitude % 32]);
-  const unsigned m = magnitude / 32;
-  if (m % 16 != 0) apply(kPowersB[m % 16 - 1]);
-  if (m / 16 != 0) apply(kPowersC[m / 16 - 1]);
-  return x;
+  return ApplyFactors(x, magnitude, step);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
