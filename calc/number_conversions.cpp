@@ -101,19 +101,29 @@ Value ApplyFactors(Value x, unsigned magnitude, Step step) {
   return x;
 }
 
-// x * 10^e: the factors of the three tables, smallest first, each one rounded step.
-Wide Scale(Wide x, int e) {
-  assert(e < 5120);
-  if (e == 0) return x;
+// x * 10^e for the values that Scale cannot take the short way.
+Wide ScaleInGeneral(Wide x, int e) {
   if (e <= -5120) return Wide();
   const bool divide = e < 0;
   const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
+  const auto step = [divide](Wide& value, const PowerOfTen& power) {
+    value = divide ? value / Power(power) : value * Power(power);
+  };
+  return ApplyFactors(x, magnitude, step);
+}
 
+// x * 10^e: the factors of the three tables, smallest first, each one rounded step. The short
+// way is inlined into the parser and the formatter; the general way stays out of line.
+[[gnu::always_inline]] inline Wide Scale(Wide x, int e) {
+  assert(e < 5120);
+  if (e == 0) return x;
   // A normal x whose steps all stay normal goes the short way. Every factor is at least one,
   // so the exponent moves one way only: where the last step ends in the normal range, so did
   // every step before it.
   const int field = x.SignExponent() & 0x7FFF;
-  if (field >= 1 && field <= 0x7FFE && (x.Significand() >> 63) != 0) {
+  if (e > -5120 && field >= 1 && field <= 0x7FFE && (x.Significand() >> 63) != 0) {
+    const bool divide = e < 0;
+    const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
     const Normal start{field, x.Significand()};
     const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
                               : ApplyFactors(start, magnitude, MultiplyStep());
@@ -124,10 +134,7 @@ Wide Scale(Wide x, int e) {
     }
   }
   // Zeros, subnormals, infinities, NaNs and steps beyond the normal range.
-  const auto step = [divide](Wide& value, const PowerOfTen& power) {
-    value = divide ? value / Power(power) : value * Power(power);
-  };
-  return ApplyFactors(x, magnitude, step);
+  return ScaleInGeneral(x, e);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -257,10 +264,14 @@ std::uint64_t LeadingDigitsValue(std::uint64_t bytes, int count) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
       const int count = LeadingDigitCount(bytes);
+      if (count == 8) {  // p moves on by a constant: the next load need not wait for the count
+        whole = whole * 100000000u + LeadingDigitsValue(bytes, 8);
+        p += 8;
+        continue;
+      }
       if (count == 0) return p;
       whole = whole * kPowersOfTenUpTo8[count] + LeadingDigitsValue(bytes, count);
-      p += count;
-      if (count < 8) return p;
+      return p + count;
     }
   }
   for (; p != end && IsDigit(*p); ++p) {
