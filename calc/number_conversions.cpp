@@ -43,53 +43,34 @@ struct Normal {
   std::uint64_t significand;
 };
 
-// The steps of Scale on a normal value, each rounded to nearest with ties to even exactly as
-// the general operations round a normal result, but with no case analysis around them.
+// One step of Scale on a normal value, rounded by the software type's own funnel. A result
+// below the normal range is left unrounded with its exponent below 1: the exponent only falls
+// from there, so Scale sees it at the end and takes the general way.
+void RoundStep(Normal& x, int exponent, const soft_detail::SignificandResult& exact) {
+  if (exponent < 1) [[unlikely]] {
+    x.exponent = exponent;
+    return;
+  }
+  const soft_detail::Rounded rounded = soft_detail::RoundPack<soft_detail::ExtendedFormat>(
+      false, exponent, exact.significand, exact.extra);
+  x = {rounded.exponent, rounded.significand};
+}
 
 struct MultiplyStep {
-  void operator()(Normal& x, const PowerOfTen& power) const;
+  void operator()(Normal& x, const PowerOfTen& power) const {
+    const auto exact = soft_detail::MultiplySignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent + power.sign_exponent - soft_detail::kBias + exact.exponent_step,
+              exact);
+  }
 };
 
 struct DivideStep {
-  void operator()(Normal& x, const PowerOfTen& power) const;
+  void operator()(Normal& x, const PowerOfTen& power) const {
+    const auto exact = soft_detail::DivideSignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent - power.sign_exponent + soft_detail::kBias + exact.exponent_step,
+              exact);
+  }
 };
-
-void MultiplyStep::operator()(Normal& x, const PowerOfTen& power) const {
-  using soft_detail::kHalf;
-  const soft_detail::Wide product = soft_detail::MultiplyWide(x.significand, power.significand);
-  // The product of two values in [1, 2) lies in [1, 4): shifted to [1, 2) without a branch on
-  // its top bit, which is as good as random.
-  const auto top = static_cast<unsigned>(product.hi >> 63);
-  const unsigned shift = top ^ 1;
-  std::uint64_t high = (product.hi << shift) | ((product.lo >> 63) & shift);
-  const std::uint64_t low = product.lo << shift;
-  high += (low > kHalf) | ((low == kHalf) & high);  // ties to even
-  x.exponent += power.sign_exponent - soft_detail::kBias + static_cast<int>(top);
-  if (high == 0) [[unlikely]] {  // rounded up to the next power of two
-    high = soft_detail::kIntegerBit;
-    ++x.exponent;
-  }
-  x.significand = high;
-}
-
-void DivideStep::operator()(Normal& x, const PowerOfTen& power) const {
-  // 64 quotient bits: of a * 2^63 where a/b lies in [1, 2), else of a * 2^64.
-  const bool at_least_one = x.significand >= power.significand;
-  std::uint64_t remainder;
-  std::uint64_t quotient =
-      soft_detail::DivideWide(at_least_one ? x.significand >> 1 : x.significand,
-                              at_least_one ? x.significand << 63 : 0, power.significand, remainder);
-  // Below, at or above half of the last place, as the remainder compares with what is left to
-  // the next multiple; an exact quotient has no remainder and stays.
-  const std::uint64_t rest = power.significand - remainder;
-  quotient += (remainder > rest) | ((remainder == rest) & quotient);  // ties to even
-  x.exponent += soft_detail::kBias - power.sign_exponent - (at_least_one ? 0 : 1);
-  if (quotient == 0) [[unlikely]] {
-    quotient = soft_detail::kIntegerBit;
-    ++x.exponent;
-  }
-  x.significand = quotient;
-}
 
 // Applies the factors of the three tables to x, smallest first, each one rounded step.
 template <typename Step, typename Value>

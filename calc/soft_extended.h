@@ -280,6 +280,39 @@ inline Rounded RoundPack(bool negative, int exponent, std::uint64_t significand,
   return {negative, exponent, significand};
 }
 
+// A product or quotient of two significands with their integer bits, ready for RoundPack:
+// the 64 bits from the top one on, what lies below them as `extra`, and how far the exponent
+// moves from the sum (or difference) of the operands' exponents.
+struct SignificandResult {
+  std::uint64_t significand;
+  std::uint64_t extra;
+  int exponent_step;
+};
+
+// The product of two values in [1, 2) lies in [1, 4): shifted to [1, 2), with the exponent one
+// up where it reached 2. No branch on the product's top bit, which is as good as random.
+inline SignificandResult MultiplySignificands(std::uint64_t a, std::uint64_t b) {
+  const Wide p = MultiplyWide(a, b);
+  const auto top = static_cast<unsigned>(p.hi >> 63);
+  const unsigned shift = top ^ 1;
+  return {(p.hi << shift) | ((p.lo >> 63) & shift), p.lo << shift, static_cast<int>(top)};
+}
+
+// 64 quotient bits: of a * 2^63 where a/b lies in [1, 2), else of a * 2^64 with the exponent
+// one down. The remainder tells where the rest of the quotient lies: zero, below, at or above
+// half of the last place, given as none, a quarter, a half or three quarters of it. That is
+// all RoundPack needs, also after shifting to a subnormal.
+inline SignificandResult DivideSignificands(std::uint64_t a, std::uint64_t b) {
+  const bool at_least_one = a >= b;
+  std::uint64_t remainder;
+  const std::uint64_t quotient =
+      DivideWide(at_least_one ? a >> 1 : a, at_least_one ? a << 63 : 0, b, remainder);
+  const std::uint64_t rest = b - remainder;  // what is left to the next multiple of b
+  const std::uint64_t quarters =
+      remainder == 0 ? 0 : 1 + std::uint64_t{remainder >= rest} + std::uint64_t{remainder > rest};
+  return {quotient, quarters * (kHalf >> 1), at_least_one ? 0 : -1};
+}
+
 }  // namespace soft_detail
 
 // Internal access for the inline operations.
@@ -346,39 +379,18 @@ struct SoftExtendedAccess {
 
   static SoftExtended Multiply(bool negative, int a_exponent, std::uint64_t a_significand,
                                int b_exponent, std::uint64_t b_significand) {
-    soft_detail::Wide p = soft_detail::MultiplyWide(a_significand, b_significand);
-    int exponent = a_exponent + b_exponent - soft_detail::kBias;
-    if ((p.hi >> 63) != 0) {
-      ++exponent;
-    } else {  // the product of two values in [1, 2) lies in [1, 4): normalize to [1, 2)
-      p.hi = (p.hi << 1) | (p.lo >> 63);
-      p.lo <<= 1;
-    }
-    return Pack(negative, exponent, p.hi, p.lo);
+    const soft_detail::SignificandResult p =
+        soft_detail::MultiplySignificands(a_significand, b_significand);
+    return Pack(negative, a_exponent + b_exponent - soft_detail::kBias + p.exponent_step,
+                p.significand, p.extra);
   }
 
   static SoftExtended Divide(bool negative, int a_exponent, std::uint64_t a_significand,
                              int b_exponent, std::uint64_t b_significand) {
-    int exponent = a_exponent - b_exponent + soft_detail::kBias;
-    std::uint64_t remainder;
-    std::uint64_t q;
-    if (a_significand >= b_significand) {  // a/b in [1, 2): 64 quotient bits from a * 2^63
-      q = soft_detail::DivideWide(a_significand >> 1, a_significand << 63, b_significand,
-                                  remainder);
-    } else {  // a/b in [1/2, 1): 64 quotient bits from a * 2^64
-      q = soft_detail::DivideWide(a_significand, 0, b_significand, remainder);
-      --exponent;
-    }
-    // The remainder tells where the rest of the quotient lies: zero, below, at or above half
-    // of the last place. That is all the funnel needs, also after shifting to a subnormal.
-    std::uint64_t extra = 0;
-    if (remainder != 0) {
-      const std::uint64_t other = b_significand - remainder;
-      extra = remainder < other    ? soft_detail::kHalf >> 1
-              : remainder == other ? soft_detail::kHalf
-                                   : soft_detail::kHalf | (soft_detail::kHalf >> 1);
-    }
-    return Pack(negative, exponent, q, extra);
+    const soft_detail::SignificandResult q =
+        soft_detail::DivideSignificands(a_significand, b_significand);
+    return Pack(negative, a_exponent - b_exponent + soft_detail::kBias + q.exponent_step,
+                q.significand, q.extra);
   }
 
   // Orders the magnitudes of supported, non-NaN encodings together with the significand: an
