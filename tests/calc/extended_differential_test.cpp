@@ -21,6 +21,7 @@
 
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
+#include "tests/calc/test_support.h"
 
 namespace calc {
 namespace {
@@ -142,14 +143,7 @@ constexpr const char* kPath = "portable";
 #endif
 
 long double ToX87(SoftExtended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint64_t significand = x.Significand();
-  const std::uint16_t sign_exponent = x.SignExponent();
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return testing::X87FromBits(x.SignExponent(), x.Significand());
 }
 
 // The ten bytes of an 80-bit value, without the padding of long double.
@@ -174,23 +168,7 @@ std::string Hex(Pattern p) {
   return text;
 }
 std::string Hex(SoftExtended x) { return Hex(PatternOf(x)); }
-std::string Hex(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  char text[24];
-  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
-  return text;
-}
-std::uint64_t BitsOf(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits;
-}
-double DoubleOf(std::uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+std::string Hex(double d) { return testing::DoubleHex(d); }
 
 // Counts the cases and the disagreements of one operation, reports the first few in full.
 class Tally {
@@ -274,9 +252,9 @@ class Operands {
     switch (Below(6)) {
       case 0:
       case 1:
-        return DoubleOf(Bits());
+        return testing::DoubleFromBits(Bits());
       case 2:  // subnormal
-        return DoubleOf((Bits() & kTop) | (Bits() >> (12 + Below(52))));
+        return testing::DoubleFromBits((Bits() & kTop) | (Bits() >> (12 + Below(52))));
       case 3: {
         constexpr std::uint64_t kSpecials[] = {0,
                                                0x7FF0000000000000,
@@ -285,13 +263,14 @@ class Operands {
                                                0x7FF4000000000000,
                                                0x0010000000000000,
                                                0x7FEFFFFFFFFFFFFF};
-        return DoubleOf((Bits() & kTop) | kSpecials[Below(7)] |
-                        (Below(4) == 0 ? Bits() & 0xFFFFFFFFFFFFF : 0));
+        return testing::DoubleFromBits((Bits() & kTop) | kSpecials[Below(7)] |
+                                       (Below(4) == 0 ? Bits() & 0xFFFFFFFFFFFFF : 0));
       }
       default: {  // near the ends of the range or around 1
         const int exponents[] = {1 + Below(60), 2046 - Below(60), 1023 - 30 + Below(61)};
         const auto field = static_cast<std::uint64_t>(exponents[Below(3)]);
-        return DoubleOf((Bits() & kTop) | (field << 52) | (Significand() >> 11 & 0xFFFFFFFFFFFFF));
+        return testing::DoubleFromBits((Bits() & kTop) | (field << 52) |
+                                       (Significand() >> 11 & 0xFFFFFFFFFFFFF));
       }
     }
   }
@@ -531,7 +510,8 @@ TEST(ExtendedDifferentialTest, Narrow) {
       "narrow", 9, AnyValue,
       [](SoftExtended x) {
         const Narrowed mine = Narrow(x), theirs = NarrowX87(x);
-        return BitsOf(mine.value) == BitsOf(theirs.value) && mine.overflow == theirs.overflow;
+        return testing::BitsOf(mine.value) == testing::BitsOf(theirs.value) &&
+               mine.overflow == theirs.overflow;
       },
       [](SoftExtended x) {
         const Narrowed mine = Narrow(x), theirs = NarrowX87(x);

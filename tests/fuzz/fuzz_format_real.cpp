@@ -19,6 +19,7 @@
 #include "calc/extended.h"
 #include "calc/failure.h"
 #include "calc/number_conversions.h"
+#include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -64,13 +65,7 @@ std::string Expected(double value, char mark) {
   return text;
 }
 
-std::string Hex(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  char text[20];
-  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
-  return text;
-}
+std::string Hex(double value) { return calc::testing::DoubleHex(value); }
 
 }  // namespace
 

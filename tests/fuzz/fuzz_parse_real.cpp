@@ -20,6 +20,7 @@
 #include "calc/extended.h"
 #include "calc/failure.h"
 #include "calc/number_conversions.h"
+#include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the reference value uses the x87 long double");
@@ -70,14 +71,7 @@ Form Reference(std::string_view text, char mark) {
 }
 
 long double AsLongDouble(calc::Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint64_t significand = x.Significand();
-  const std::uint16_t sign_exponent = x.SignExponent();
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return calc::testing::X87FromBits(x.SignExponent(), x.Significand());
 }
 
 std::string Bits(calc::Extended x) {

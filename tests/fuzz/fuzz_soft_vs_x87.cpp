@@ -19,6 +19,7 @@
 
 #include "calc/extended.h"
 #include "calc/soft_extended.h"
+#include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #if !VALMORA_X87_EXTENDED
@@ -48,13 +49,7 @@ std::string Shown(Bits x) {
   return text;
 }
 
-std::string Shown(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  char text[20];
-  std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(bits));
-  return text;
-}
+std::string Shown(double x) { return calc::testing::DoubleHex(x); }
 
 const char* Shown(std::partial_ordering order) {
   if (order == std::partial_ordering::less) return "less";
