@@ -2,7 +2,7 @@
 """Runs the benchmarks of a build folder and prints, as its last line, the summary
 
 bench: parse_vs_strtold=R parse_vs_from_chars=R format_vs_snprintf=R format_vs_to_chars=R
-       stage_ns=N soft_vs_x87=R startup_vs_minimal=R rss_vs_minimal=R   (one line)
+       stage_ns=N startup_vs_minimal=R rss_vs_minimal=R   (one line)
 
 Every figure is a median over repetitions, and every ratio compares two programs or
 functions measured in the same run on the same inputs. Conversion ratios are the peer's time
@@ -75,19 +75,14 @@ def conversion_ratios(build):
     return ratios
 
 
-def stage_figures(build):
-    x87 = os.path.join(build, "bin", "calc_bench")
-    soft = os.path.join(build, "bin", "stage_bench_soft")
-    x87_times, soft_times = [], []
+def stage_ns(build):
+    binary = os.path.join(build, "bin", "calc_bench")
+    times = []
     for _ in range(STAGE_ROUNDS):
-        x87_times += run_benchmark(x87, "^BM_Stage$", 3)["BM_Stage"]
-        if os.path.exists(soft):
-            soft_times += run_benchmark(soft, "^BM_Stage$", 3)["BM_Stage"]
-    stage_ns = statistics.median(x87_times)
-    print(f"stage: x87 {stage_ns:.0f} ns" +
-          (f", soft {statistics.median(soft_times):.0f} ns" if soft_times else ", soft not built"))
-    soft_vs_x87 = statistics.median(soft_times) / stage_ns if soft_times else None
-    return stage_ns, soft_vs_x87
+        times += run_benchmark(binary, "^BM_Stage$", 3)["BM_Stage"]
+    ns = statistics.median(times)
+    print(f"stage: {ns:.0f} ns")
+    return ns
 
 
 class RootProbe:
@@ -216,15 +211,14 @@ def main():
     args = parser.parse_args()
 
     ratios = conversion_ratios(args.build)
-    stage_ns, soft_vs_x87 = stage_figures(args.build)
+    stage = stage_ns(args.build)
     startup, rss = startup_figures(args.build)
     print("bench:"
           f" parse_vs_strtold={figure(ratios['parse_vs_strtold'])}"
           f" parse_vs_from_chars={figure(ratios['parse_vs_from_chars'])}"
           f" format_vs_snprintf={figure(ratios['format_vs_snprintf'])}"
           f" format_vs_to_chars={figure(ratios['format_vs_to_chars'])}"
-          f" stage_ns={figure(stage_ns, 0)}"
-          f" soft_vs_x87={figure(soft_vs_x87)}"
+          f" stage_ns={figure(stage, 0)}"
           f" startup_vs_minimal={figure(startup)}"
           f" rss_vs_minimal={figure(rss)}")
 

@@ -1,6 +1,5 @@
 // One CalculateStage of the first worked example, from the eight field texts to the eight
-// recorded hand-overs. Built once with the processor's 80-bit type and, where the software
-// type is built, once more with that, so that the two times compare directly.
+// recorded hand-overs.
 
 #include <benchmark/benchmark.h>
 

@@ -9,21 +9,10 @@
 #include <optional>
 
 #include "calc/failure.h"
-#include "calc/soft_extended.h"
+#include "calc/extended.h"
 
 namespace calc {
 namespace {
-
-// The conversions do their few 80-bit steps in the software type: its results are the
-// processor's bit for bit, and it needs no switch of the processor's floating-point mode,
-// which would cost more than the arithmetic itself. It also leaves the caller's exception
-// flags alone.
-using Wide = SoftExtended;
-
-template <typename To, typename From>
-To Convert(From x) {
-  return To::FromBits(x.SignExponent(), x.Significand());
-}
 
 struct PowerOfTen {
   std::uint16_t sign_exponent;
@@ -32,8 +21,8 @@ struct PowerOfTen {
 
 #include "calc/power_tables.inc"
 
-Wide Power(const PowerOfTen& power) {
-  return Wide::FromBits(power.sign_exponent, power.significand);
+Extended Power(const PowerOfTen& power) {
+  return Extended::FromBits(power.sign_exponent, power.significand);
 }
 
 // A positive normal 80-bit value taken apart: the exponent field and the significand with its
@@ -83,11 +72,11 @@ Value ApplyFactors(Value x, unsigned magnitude, Step step) {
 }
 
 // x * 10^e for the values that Scale cannot take the short way.
-Wide ScaleInGeneral(Wide x, int e) {
-  if (e <= -5120) return Wide();
+Extended ScaleInGeneral(Extended x, int e) {
+  if (e <= -5120) return Extended();
   const bool divide = e < 0;
   const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-  const auto step = [divide](Wide& value, const PowerOfTen& power) {
+  const auto step = [divide](Extended& value, const PowerOfTen& power) {
     value = divide ? value / Power(power) : value * Power(power);
   };
   return ApplyFactors(x, magnitude, step);
@@ -95,7 +84,7 @@ Wide ScaleInGeneral(Wide x, int e) {
 
 // x * 10^e: the factors of the three tables, smallest first, each one rounded step. The short
 // way is inlined into the parser and the formatter; the general way stays out of line.
-[[gnu::always_inline]] inline Wide Scale(Wide x, int e) {
+[[gnu::always_inline]] inline Extended Scale(Extended x, int e) {
   assert(e < 5120);
   if (e == 0) return x;
   // A normal x whose steps all stay normal goes the short way. Every factor is at least one,
@@ -110,7 +99,7 @@ Wide ScaleInGeneral(Wide x, int e) {
                               : ApplyFactors(start, magnitude, MultiplyStep());
     if (end.exponent >= 1 && end.exponent <= 0x7FFE) {
       const auto sign = static_cast<unsigned>(x.SignExponent() & 0x8000);
-      return Wide::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)),
+      return Extended::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)),
                             end.significand);
     }
   }
@@ -314,22 +303,22 @@ bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
 }
 
 // The digits as one value: the integer where it is exact, else the 80-bit steps digit by digit.
-Wide DigitsValue(const RealText& parts) {
-  if (parts.exact) return Wide::FromUint64(parts.whole);
-  Wide v;
-  const Wide ten(10);
+Extended DigitsValue(const RealText& parts) {
+  if (parts.exact) return Extended::FromUint64(parts.whole);
+  Extended v;
+  const Extended ten(10);
   for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
-    for (const char c : digits) v = v * ten + Wide(DigitValue(c));
+    for (const char c : digits) v = v * ten + Extended(DigitValue(c));
   }
   return v;
 }
 
 // The value of a scanned text; nullopt when a step overflows the 80-bit range. A value below
 // it becomes subnormal or zero.
-std::optional<Wide> EvaluateRealNumber(const RealText& parts) {
-  const Wide digits = DigitsValue(parts);
+std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
+  const Extended digits = DigitsValue(parts);
   if (!digits.IsFinite()) return std::nullopt;
-  const Wide value = Scale(digits, static_cast<int>(parts.e < -5120 ? -5120 : parts.e));
+  const Extended value = Scale(digits, static_cast<int>(parts.e < -5120 ? -5120 : parts.e));
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
 }
@@ -356,7 +345,7 @@ void WriteDigits(std::uint32_t value, char* out, int count) {
 
 // Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
 // returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
-int DecimalDigits(Wide x, char* digits, int& count) {
+int DecimalDigits(Extended x, char* digits, int& count) {
   static_assert((-1 >> 1) == -1, "right shift must round toward minus infinity");
   int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
 
@@ -367,7 +356,7 @@ int DecimalDigits(Wide x, char* digits, int& count) {
   constexpr std::uint64_t k10To18 = 1000000000000000000u;
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const Wide s = Scale(x, 18 - k).RoundedToInteger();
+    const Extended s = Scale(x, 18 - k).RoundedToInteger();
     assert(s.BinaryExponent() < 64);
     n = s.ToUint64();
     if (n >= k10To18) {
@@ -415,13 +404,13 @@ std::int32_t ParseWholeNumber(std::string_view text) {
 Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) {
   RealText parts;
   if (ScanRealNumber(text, settings.DecimalMark, parts)) {
-    if (const auto value = EvaluateRealNumber(parts)) return Convert<Extended>(*value);
+    if (const auto value = EvaluateRealNumber(parts)) return *value;
   }
   throw ConversionError(Quoted(text, " ist kein gültiger Gleitkommawert"));
 }
 
 Extended ScaleByPowerOfTen(Extended x, int e) {
-  return Convert<Extended>(Scale(Convert<Wide>(x), e));
+  return Scale(x, e);
 }
 
 std::string FormatWholeNumber(std::int32_t value) {
@@ -452,7 +441,7 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
 
   char digits[15];
   int count = 0;
-  const int k = DecimalDigits(Wide(std::fabs(value)), digits, count);
+  const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
   const auto zeros = [&out](int length) {
     std::memset(out, '0', static_cast<std::size_t>(length));

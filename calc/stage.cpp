@@ -52,14 +52,6 @@ class RealReader {
   bool overflow_pending_ = false;
 };
 
-double CutToHundredths(double q) {
-  const double p = Store(Extended(q) * Extended(100));
-  // A magnitude of 2^63 or more gives 0; otherwise the low 32 bits as a signed number.
-  const std::int64_t t = Extended(p).TruncatedToInt64().value_or(0);
-  const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
-  return Store(Extended(n) * OneHundredth());
-}
-
 }  // namespace
 
 std::string_view NameOf(ResultName result) {
@@ -83,14 +75,15 @@ std::string_view NameOf(ResultName result) {
 }
 
 double TruncateHundredths(double q) {
-  const ExtendedMode mode;
-  return CutToHundredths(q);
+  const double p = Store(Extended(q) * Extended(100));
+  // A magnitude of 2^63 or more gives 0; otherwise the low 32 bits as a signed number.
+  const std::int64_t t = Extended(p).TruncatedToInt64().value_or(0);
+  const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
+  return Store(Extended(n) * OneHundredth());
 }
 
 StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
                             const NumberSettings& settings) {
-  const ExtendedMode mode;
-
   // Reading, in field order; each text is parsed completely before the next.
   StageInputs in;
   RealReader reader(settings);
@@ -109,10 +102,10 @@ StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
   const Extended two_pi = Extended(2) * Extended(kCircleConstant);  // 6.283184, exact
   StageResults r;
   r.Ua = in.Ub / 2;
-  r.Rk = CutToHundredths(Store(Quotient(Extended(in.Ug), Extended(in.Ia))));
+  r.Rk = TruncateHundredths(Store(Quotient(Extended(in.Ug), Extended(in.Ia))));
   r.Ck = Store(Quotient(one, (two_pi * Extended(in.Fu)) * Extended(r.Rk)));
   r.Ce = Store(Quotient(one, (two_pi * Extended(in.Rg)) * Extended(in.Fu)));
-  r.Ra = CutToHundredths(Store(Quotient(Extended(r.Ua), Extended(in.Ia))));
+  r.Ra = TruncateHundredths(Store(Quotient(Extended(r.Ua), Extended(in.Ia))));
   const Narrowed dissipation = Narrow(Extended(r.Ua) * Extended(in.Ia));
   r.TWa = dissipation.value;
 
@@ -134,7 +127,7 @@ StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
   // The gain, from the cut Ra; the sum stays 80-bit up to the division.
   const double g =
       Store(Quotient(Extended(in.Mu) * Extended(r.Ra), Extended(in.Ri) + Extended(r.Ra)));
-  r.V = CutToHundredths(g);
+  r.V = TruncateHundredths(g);
   show(ResultName::V, r.V);
   return r;
 }

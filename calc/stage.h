@@ -77,7 +77,8 @@ double TruncateHundredths(double q);
 // Ua, Rk, Ck, Ce, Ra and TWa, ShowOverload, ShowResult for V; and returns the results.
 // A text that is not a number throws its ConversionError, an arithmetic fault its
 // ArithmeticError; the calls made before a failure stand, and none follows it. Keeps no
-// state. Sets its own arithmetic mode, so the caller's floating-point mode changes no digit.
+// state. The arithmetic is done on integers (Extended), so the caller's floating-point mode
+// changes no digit and is left as it was.
 StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
                             const NumberSettings& settings = TheNumberSettings());
 

@@ -121,10 +121,12 @@ TEST(SoftExtendedTest, NarrowTable) {
 }  // namespace
 }  // namespace calc
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#if VALMORA_X87_ORACLE
 
 namespace calc {
 namespace {
+
+using testing::ToX87;
 
 #ifdef VALMORA_LONG_TESTS
 constexpr std::uint64_t kCases = 100'000'000;
@@ -141,10 +143,6 @@ constexpr const char* kPath = "int128";
 #else
 constexpr const char* kPath = "portable";
 #endif
-
-long double ToX87(SoftExtended x) {
-  return testing::X87FromBits(x.SignExponent(), x.Significand());
-}
 
 // The ten bytes of an 80-bit value, without the padding of long double.
 struct Pattern {
@@ -346,7 +344,7 @@ class Operands {
 // Runs one binary operation over kCases pairs that `draw` makes.
 template <class Draw, class Soft, class Native>
 void CompareBinary(const char* name, std::uint64_t salt, Draw draw, Soft soft, Native native) {
-  const ExtendedMode mode;
+  const testing::X87CalculationMode mode;
   Operands operands(salt);
   Tally tally(name);
   for (std::uint64_t i = 0; i < kCases; ++i) {
@@ -365,7 +363,7 @@ void CompareBinary(const char* name, std::uint64_t salt, Draw draw, Soft soft, N
 template <class Draw, class Agree, class Describe>
 void CompareUnary(const char* name, std::uint64_t salt, Draw draw, Agree agree, Describe describe,
                   bool unsupported = true) {
-  const ExtendedMode mode;
+  const testing::X87CalculationMode mode;
   Operands operands(salt, unsupported);
   Tally tally(name);
   for (std::uint64_t i = 0; i < kCases; ++i) {
@@ -498,7 +496,7 @@ TEST(ExtendedDifferentialTest, FromAndToUint64) {
       });
 }
 
-// The processor's narrowing, and the overflow flag as the x87 backing defines it.
+// The processor's narrowing, and the overflow flag as Narrow defines it.
 Narrowed NarrowX87(SoftExtended x) {
   const long double wide = ToX87(x);
   const auto value = static_cast<double>(wide);

@@ -219,7 +219,6 @@ TEST(ParseRealNumber, LongTextsOfDigits) {
 // The digits taken step by step in 80-bit arithmetic, two roundings each, as a reference for
 // the parser's integer shortcut.
 Extended DigitsStepByStep(std::string_view digits) {
-  const ExtendedMode mode;
   Extended v;
   for (const char c : digits) v = v * Extended(10) + Extended(c - '0');
   return v;
@@ -247,28 +246,24 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
 // ScaleByPowerOfTen and its tables
 
 // The tables' entries come out of a scaling of one; glibc's correctly rounded strtold is the
-// independent computation of the nearest 80-bit value.
+// independent computation of the nearest 80-bit value, where long double is that format.
 TEST(ScaleByPowerOfTen, TablesHoldTheNearestValues) {
-  static_assert(LDBL_MANT_DIG == 64, "the comparison reads long double as the x87 format");
+#if !VALMORA_X87_ORACLE
+  GTEST_SKIP() << "long double is not the x87 format";
+#else
   std::vector<int> exponents;
   for (int i = 0; i < 32; ++i) exponents.push_back(i);
   for (int i = 1; i < 16; ++i) exponents.push_back(32 * i);
   for (int i = 1; i < 10; ++i) exponents.push_back(512 * i);
   for (const int e : exponents) {
     const long double expected = std::strtold(("1E" + std::to_string(e)).c_str(), nullptr);
-    std::uint64_t significand;
-    std::uint16_t sign_exponent;
-    std::memcpy(&significand, &expected, 8);
-    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&expected) + 8, 2);
-    const ExtendedMode mode;
-    EXPECT_EQ(Bits(ScaleByPowerOfTen(Extended(1), e)),
-              Bits(Extended::FromBits(sign_exponent, significand)))
+    EXPECT_EQ(Bits(ScaleByPowerOfTen(Extended(1), e)), Bits(testing::FromX87(expected)))
         << "1E" << e;
   }
+#endif
 }
 
 TEST(ScaleByPowerOfTen, AppliesTheFactorsSmallestFirst) {
-  const ExtendedMode mode;
   const Extended three(3);
   EXPECT_EQ(Bits(ScaleByPowerOfTen(three, 0)), Bits(three));
   EXPECT_EQ(Bits(ScaleByPowerOfTen(three, -5120)), "0000:0000000000000000");
@@ -282,7 +277,6 @@ TEST(ScaleByPowerOfTen, AppliesTheFactorsSmallestFirst) {
 // range, where it must hand over to the general operations: subnormal and overflowing steps,
 // first and last steps, and negative, zero and subnormal values to scale.
 TEST(ScaleByPowerOfTen, EqualsTheFactorsAppliedOneByOne) {
-  const ExtendedMode mode;
   std::mt19937_64 random(20261215);
   const auto below = [&random](std::uint64_t n) { return random() % n; };
   for (int i = 0; i < 300000; ++i) {

@@ -235,39 +235,38 @@ TEST(CalculateStage, ARunLeavesNothingBehind) {
   EXPECT_EQ(HandOvers(Example1()), kExample1);
 }
 
-#if VALMORA_X87_EXTENDED
+#if defined(__x86_64__) || defined(__i386__)
+// The x87's own precision control, which no <cfenv> function reaches.
 std::uint16_t ControlWord() {
   std::uint16_t word;
   asm volatile("fnstcw %0" : "=m"(word));
   return word;
 }
 void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" ::"m"(word)); }
-std::uint16_t StatusWord() {
-  std::uint16_t word;
-  asm volatile("fnstsw %0" : "=m"(word));
-  return word;
-}
 #endif
 
-// A caller that changed the floating-point mode changes no digit, and gets its mode back.
-TEST(CalculateStage, IgnoresAndRestoresTheCallersMode) {
+// A caller that changed the floating-point mode changes no digit, and finds its mode and its
+// exception flags as it left them: the arithmetic is done on integers.
+TEST(CalculateStage, TheCallersModeChangesNothing) {
   const std::string example2 =
       HandOvers({"300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"});
   ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
-#if VALMORA_X87_EXTENDED
+#if defined(__x86_64__) || defined(__i386__)
   const std::uint16_t original = ControlWord();
   // 53-bit precision (precision control 10), rounding down (rounding control 01).
   const auto caller_mode = static_cast<std::uint16_t>((original & ~0x0F00) | 0x0200 | 0x0400);
   SetControlWord(caller_mode);
 #endif
+  std::feclearexcept(FE_ALL_EXCEPT);
   const std::string under_caller_mode = HandOvers(Example1());
   const std::string example2_under_caller_mode =
       HandOvers({"300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"});
   const std::string failure_under_caller_mode =
       HandOvers(Example1With([](StageTexts& t) { t.Ia = "0"; }));
-#if VALMORA_X87_EXTENDED
+  const int exception_flags = std::fetestexcept(FE_ALL_EXCEPT);
+  const int rounding = std::fegetround();
+#if defined(__x86_64__) || defined(__i386__)
   const std::uint16_t after = ControlWord();
-  const std::uint16_t exception_flags = StatusWord() & 0x3F;
   SetControlWord(original);
 #endif
   std::fesetround(FE_TONEAREST);
@@ -275,9 +274,10 @@ TEST(CalculateStage, IgnoresAndRestoresTheCallersMode) {
   EXPECT_EQ(under_caller_mode, kExample1);
   EXPECT_EQ(example2_under_caller_mode, example2);
   EXPECT_EQ(failure_under_caller_mode, "FAIL=Gleitkommadivision durch Null");
-#if VALMORA_X87_EXTENDED
-  EXPECT_EQ(after, caller_mode);
   EXPECT_EQ(exception_flags, 0);
+  EXPECT_EQ(rounding, FE_DOWNWARD);
+#if defined(__x86_64__) || defined(__i386__)
+  EXPECT_EQ(after, caller_mode);
 #endif
 }
 

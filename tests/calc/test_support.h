@@ -29,8 +29,12 @@ inline std::string DoubleHex(double value) {
   return text;
 }
 
-#if LDBL_MANT_DIG == 64
-// The long double with these bits, for comparisons with the processor's own arithmetic.
+// The processor's x87 arithmetic is the oracle that Extended is checked against, where long
+// double is the x87 format; elsewhere the tests that need it skip.
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#define VALMORA_X87_ORACLE 1
+
+// The long double with these bits.
 inline long double X87FromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &significand, 8);
@@ -39,6 +43,40 @@ inline long double X87FromBits(std::uint16_t sign_exponent, std::uint64_t signif
   std::memcpy(&value, bytes, sizeof value);
   return value;
 }
+
+inline long double ToX87(Extended x) { return X87FromBits(x.SignExponent(), x.Significand()); }
+
+// The Extended with the bits of a long double.
+inline Extended FromX87(long double x) {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &x, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return Extended::FromBits(sign_exponent, significand);
+}
+
+// Holds the x87 for its lifetime in the mode whose results Extended reproduces: 64-bit
+// significand, to nearest with ties to even, every exception masked. On the way out it
+// clears the exception flags and restores the control word it found.
+class X87CalculationMode {
+ public:
+  X87CalculationMode() {
+    asm volatile("fnstcw %0" : "=m"(saved_) : : "memory");
+    // Exception masks in bits 0-5, precision control in bits 8-9 (11: a 64-bit significand),
+    // rounding control in bits 10-11 (00: to nearest).
+    const auto mode = static_cast<std::uint16_t>((saved_ & ~0x0F3F) | 0x033F);
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(mode) : "memory");
+  }
+  ~X87CalculationMode() { asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_) : "memory"); }
+  X87CalculationMode(const X87CalculationMode&) = delete;
+  X87CalculationMode& operator=(const X87CalculationMode&) = delete;
+
+ private:
+  std::uint16_t saved_ = 0;
+};
+
+#else
+#define VALMORA_X87_ORACLE 0
 #endif
 
 }  // namespace calc::testing

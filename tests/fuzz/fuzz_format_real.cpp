@@ -108,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calc::Narrowed back{};
   try {
     const calc::Extended parsed = calc::ParseRealNumber(text, settings);
-    const calc::ExtendedMode mode;
     back = calc::Narrow(parsed);
   } catch (const calc::Failure& failure) {
     fuzz::Fail(__FILE__, __LINE__, "the text parses back", shown + ": " + failure.Message());

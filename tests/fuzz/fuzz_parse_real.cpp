@@ -1,12 +1,13 @@
 // ParseRealNumber on any text: the first input byte gives the DecimalMark, the rest is the
 // text. It returns a finite value or throws ConversionError with exactly "'<text>' ist kein
-// gültiger Gleitkommawert", whatever x87 mode the caller left, which it restores. Beyond
-// that, the text's form is read again independently (Reference), and
+// gültiger Gleitkommawert", whatever x87 mode the caller left, which it leaves in place.
+// Beyond that, the text's form is read again independently (Reference), and
 //   - a text of the wrong form is rejected,
 //   - a value clearly inside the 80-bit range is accepted and one clearly beyond it rejected,
 //   - the sign bit is that of the text, and e <= -5120 gives a zero,
-//   - the value lies within the accumulated rounding error of the exactly rounded one
-//     (glibc's strtold), which catches a wrong table entry or a misplaced exponent.
+//   - where long double is the x87 format, the value lies within the accumulated rounding
+//     error of the exactly rounded one (glibc's strtold), which catches a wrong table entry or
+//     a misplaced exponent.
 
 #include <cerrno>
 #include <cfloat>
@@ -22,8 +23,6 @@
 #include "calc/number_conversions.h"
 #include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
-
-static_assert(LDBL_MANT_DIG == 64, "the reference value uses the x87 long double");
 
 namespace {
 
@@ -70,10 +69,6 @@ Form Reference(std::string_view text, char mark) {
   return form;
 }
 
-long double AsLongDouble(calc::Extended x) {
-  return calc::testing::X87FromBits(x.SignExponent(), x.Significand());
-}
-
 std::string Bits(calc::Extended x) {
   char text[24];
   std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
@@ -111,6 +106,7 @@ void CheckValue(std::string_view text, const Form& form, const std::string& sign
     FUZZ_CHECK(value.IsZero(), shown);
     return;
   }
+#if VALMORA_X87_ORACLE
   const std::string exact_text = significant + "e" + std::to_string(form.e);
   errno = 0;
   const long double exact = std::strtold(exact_text.c_str(), nullptr);
@@ -120,9 +116,10 @@ void CheckValue(std::string_view text, const Form& form, const std::string& sign
   const long double relative =
       static_cast<long double>(2 * significant.size() + 16) * std::ldexp(1.0L, -64);
   const long double tolerance = relative * exact + 8 * LDBL_TRUE_MIN;
-  const long double got = std::fabs(AsLongDouble(value));
+  const long double got = std::fabs(calc::testing::ToX87(value));
   FUZZ_CHECK(std::fabs(got - exact) <= tolerance,
              shown + ", exact " + exact_text + " is " + std::to_string(static_cast<double>(exact)));
+#endif
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// SoftExtended against the processor's x87 type (calc::Extended), bit for bit, on operands
+// SoftExtended against the processor's x87 arithmetic on long double, bit for bit, on operands
 // taken from the input: two 80-bit patterns a and b (ten bytes each, little-endian), a double
 // (eight bytes) and a 32-bit integer (four bytes), then a shape byte and a distance byte;
 // missing bytes are zero. Unless the shape's bit 0 is set, the integer bits are made to agree
@@ -17,19 +17,19 @@
 #include <cstring>
 #include <string>
 
-#include "calc/extended.h"
 #include "calc/soft_extended.h"
 #include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
-#if !VALMORA_X87_EXTENDED
-#error "the comparison needs the x87 type behind calc::Extended"
+#if !VALMORA_X87_ORACLE
+#error "the comparison needs long double to be the x87 format"
 #endif
 
 namespace {
 
-using calc::Extended;
 using calc::SoftExtended;
+using calc::testing::FromX87;
+using calc::testing::X87FromBits;
 
 struct Bits {
   std::uint16_t sign_exponent;
@@ -58,7 +58,7 @@ const char* Shown(std::partial_ordering order) {
   return "unordered";
 }
 
-// The x87 results, all computed under the calculation's mode.
+// The results of one side.
 struct Results {
   Bits sum, product, quotient, reverse_quotient, negated, rounded;
   Bits from_double, from_int32, from_uint64;
@@ -68,17 +68,44 @@ struct Results {
   bool overflow;
 };
 
-template <class T>
-Results Compute(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint64_t u) {
-  const T a = T::FromBits(a_bits.sign_exponent, a_bits.significand);
-  const T b = T::FromBits(b_bits.sign_exponent, b_bits.significand);
+Results ComputeSoft(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint64_t u) {
+  const auto a = SoftExtended::FromBits(a_bits.sign_exponent, a_bits.significand);
+  const auto b = SoftExtended::FromBits(b_bits.sign_exponent, b_bits.significand);
   const calc::Narrowed narrowed = Narrow(a);
-  return {BitsOf(a + b),    BitsOf(a * b), BitsOf(a / b),
-          BitsOf(b / a),    BitsOf(-a),    BitsOf(a.RoundedToInteger()),
-          BitsOf(T(d)),     BitsOf(T(i)),  BitsOf(T::FromUint64(u)),
-          a <=> b,          a == b,        a.IsZero(),
-          a.IsNegative(),   a.IsFinite(),  narrowed.value,
-          narrowed.overflow};
+  return {BitsOf(a + b),          BitsOf(a * b),
+          BitsOf(a / b),          BitsOf(b / a),
+          BitsOf(-a),             BitsOf(a.RoundedToInteger()),
+          BitsOf(SoftExtended(d)), BitsOf(SoftExtended(i)),
+          BitsOf(SoftExtended::FromUint64(u)), a <=> b,
+          a == b,                 a.IsZero(),
+          a.IsNegative(),         a.IsFinite(),
+          narrowed.value,         narrowed.overflow};
+}
+
+// The same on the x87, under the mode whose results SoftExtended reproduces. An overflow is a
+// finite value that narrows to an infinity.
+Results ComputeX87(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint64_t u) {
+  const calc::testing::X87CalculationMode mode;
+  const long double a = X87FromBits(a_bits.sign_exponent, a_bits.significand);
+  const long double b = X87FromBits(b_bits.sign_exponent, b_bits.significand);
+  const auto bits = [](long double x) { return BitsOf(FromX87(x)); };
+  const auto narrowed = static_cast<double>(a);
+  return {bits(a + b),
+          bits(a * b),
+          bits(a / b),
+          bits(b / a),
+          bits(-a),
+          bits(__builtin_rintl(a)),
+          bits(static_cast<long double>(d)),
+          bits(static_cast<long double>(i)),
+          bits(static_cast<long double>(u)),
+          a <=> b,
+          a == b,
+          a == 0.0L,
+          __builtin_signbit(a) != 0,
+          __builtin_isfinite(a) != 0,
+          narrowed,
+          __builtin_isinf(narrowed) != 0 && __builtin_isfinite(a) != 0};
 }
 
 // Empty when the two agree in every bit.
@@ -153,11 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::uint64_t u = a.significand ^ b.significand;
 
-  const Results x87 = [&] {
-    const calc::ExtendedMode mode;
-    return Compute<Extended>(a, b, d, i, u);
-  }();
-  const Results soft = Compute<SoftExtended>(a, b, d, i, u);
+  const Results x87 = ComputeX87(a, b, d, i, u);
+  const Results soft = ComputeSoft(a, b, d, i, u);
   const std::string difference = Difference(x87, soft);
   if (!difference.empty()) {
     fuzz::Fail(__FILE__, __LINE__, "SoftExtended agrees with the x87",

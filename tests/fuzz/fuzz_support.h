@@ -104,7 +104,7 @@ class HostileCaller {
       std::snprintf(detail, sizeof detail,
                     "caller's control word %04X, after the call %04X, flags %02X", mode_,
                     control_word, flags);
-      Fail(__FILE__, __LINE__, "x87 mode restored and flags cleared", detail);
+      Fail(__FILE__, __LINE__, "x87 mode left in place and no flag set", detail);
     }
   }
   HostileCaller(const HostileCaller&) = delete;
