@@ -8,8 +8,9 @@
 #include <cstring>
 #include <optional>
 
-#include "calc/failure.h"
 #include "calc/extended.h"
+#include "calc/extended_internal.h"
+#include "calc/failure.h"
 
 namespace calc {
 namespace {
@@ -32,32 +33,31 @@ struct Normal {
   std::uint64_t significand;
 };
 
-// One step of Scale on a normal value, rounded by the software type's own funnel. A result
+// One step of Scale on a normal value, rounded by the funnel of Extended. A result
 // below the normal range is left unrounded with its exponent below 1: the exponent only falls
 // from there, so Scale sees it at the end and takes the general way.
-void RoundStep(Normal& x, int exponent, const soft_detail::SignificandResult& exact) {
+void RoundStep(Normal& x, int exponent, const extended_internal::SignificandResult& exact) {
   if (exponent < 1) [[unlikely]] {
     x.exponent = exponent;
     return;
   }
-  const soft_detail::Rounded rounded = soft_detail::RoundPack<soft_detail::ExtendedFormat>(
-      false, exponent, exact.significand, exact.extra);
+  const extended_internal::Rounded rounded =
+      extended_internal::RoundPack<extended_internal::ExtendedFormat>(
+          false, exponent, exact.significand, exact.extra);
   x = {rounded.exponent, rounded.significand};
 }
 
 struct MultiplyStep {
   void operator()(Normal& x, const PowerOfTen& power) const {
-    const auto exact = soft_detail::MultiplySignificands(x.significand, power.significand);
-    RoundStep(x, x.exponent + power.sign_exponent - soft_detail::kBias + exact.exponent_step,
-              exact);
+    const auto exact = extended_internal::MultiplySignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent + power.sign_exponent - Extended::kBias + exact.exponent_step, exact);
   }
 };
 
 struct DivideStep {
   void operator()(Normal& x, const PowerOfTen& power) const {
-    const auto exact = soft_detail::DivideSignificands(x.significand, power.significand);
-    RoundStep(x, x.exponent - power.sign_exponent + soft_detail::kBias + exact.exponent_step,
-              exact);
+    const auto exact = extended_internal::DivideSignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent - power.sign_exponent + Extended::kBias + exact.exponent_step, exact);
   }
 };
 
@@ -90,17 +90,16 @@ Extended ScaleInGeneral(Extended x, int e) {
   // A normal x whose steps all stay normal goes the short way. Every factor is at least one,
   // so the exponent moves one way only: where the last step ends in the normal range, so did
   // every step before it.
-  const int field = x.SignExponent() & 0x7FFF;
-  if (e > -5120 && field >= 1 && field <= 0x7FFE && (x.Significand() >> 63) != 0) {
+  if (e > -5120 && extended_internal::IsOrdinary(x)) {
     const bool divide = e < 0;
     const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-    const Normal start{field, x.Significand()};
+    const Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
     const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
                               : ApplyFactors(start, magnitude, MultiplyStep());
-    if (end.exponent >= 1 && end.exponent <= 0x7FFE) {
-      const auto sign = static_cast<unsigned>(x.SignExponent() & 0x8000);
-      return Extended::FromBits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)),
-                            end.significand);
+    if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
+      const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
+      return Extended::FromBits(
+          static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)), end.significand);
     }
   }
   // Zeros, subnormals, infinities, NaNs and steps beyond the normal range.
@@ -409,9 +408,7 @@ Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) 
   throw ConversionError(Quoted(text, " ist kein gültiger Gleitkommawert"));
 }
 
-Extended ScaleByPowerOfTen(Extended x, int e) {
-  return Scale(x, e);
-}
+Extended ScaleByPowerOfTen(Extended x, int e) { return Scale(x, e); }
 
 std::string FormatWholeNumber(std::int32_t value) {
   char buffer[12];

@@ -1,4 +1,4 @@
-// SoftExtended against known bits, and against the processor's x87 arithmetic bit for bit over
+// Extended against known bits, and against the processor's x87 arithmetic bit for bit over
 // random operands drawn to meet the hard places of rounding: both zeros, 80-bit and double
 // subnormals, the edges of the 80-bit and double ranges, exact ties and their neighbours, huge
 // exponent differences and cancellations in sums, infinities, NaNs and unsupported encodings.
@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "calc/extended.h"
-#include "calc/soft_extended.h"
+#include "calc/extended_internal.h"
 #include "tests/calc/test_support.h"
 
 namespace calc {
@@ -77,11 +77,11 @@ constexpr ArithmeticCase kArithmeticCases[] = {
      0x8000000000000000, 0x0000, 0x2000000000000000},
 };
 
-TEST(SoftExtendedTest, ArithmeticTable) {
+TEST(ExtendedTest, ArithmeticTable) {
   for (const ArithmeticCase& c : kArithmeticCases) {
-    const auto a = SoftExtended::FromBits(c.a_sign_exponent, c.a_significand);
-    const auto b = SoftExtended::FromBits(c.b_sign_exponent, c.b_significand);
-    const SoftExtended result = c.operation == '+' ? a + b : c.operation == '*' ? a * b : a / b;
+    const auto a = Extended::FromBits(c.a_sign_exponent, c.a_significand);
+    const auto b = Extended::FromBits(c.b_sign_exponent, c.b_significand);
+    const Extended result = c.operation == '+' ? a + b : c.operation == '*' ? a * b : a / b;
     EXPECT_EQ(result.SignExponent(), c.sign_exponent) << c.name;
     EXPECT_EQ(result.Significand(), c.significand) << c.name;
   }
@@ -108,9 +108,9 @@ constexpr NarrowCase kNarrowCases[] = {
     {"the default NaN", 0xFFFF, 0xC000000000000000, 0xFFF8000000000000, false},
 };
 
-TEST(SoftExtendedTest, NarrowTable) {
+TEST(ExtendedTest, NarrowTable) {
   for (const NarrowCase& c : kNarrowCases) {
-    const Narrowed narrowed = Narrow(SoftExtended::FromBits(c.sign_exponent, c.significand));
+    const Narrowed narrowed = Narrow(Extended::FromBits(c.sign_exponent, c.significand));
     std::uint64_t bits;
     std::memcpy(&bits, &narrowed.value, sizeof bits);
     EXPECT_EQ(bits, c.double_bits) << c.name;
@@ -138,7 +138,7 @@ constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 constexpr int kBias = 16383;
 constexpr int kMaxReported = 8;
 
-#if VALMORA_SOFT_INT128
+#if VALMORA_WIDE_INT128
 constexpr const char* kPath = "int128";
 #else
 constexpr const char* kPath = "portable";
@@ -151,7 +151,7 @@ struct Pattern {
   bool operator==(const Pattern&) const = default;
 };
 
-Pattern PatternOf(SoftExtended x) { return {x.SignExponent(), x.Significand()}; }
+Pattern PatternOf(Extended x) { return {x.SignExponent(), x.Significand()}; }
 Pattern PatternOf(long double x) {
   Pattern p{};
   std::memcpy(&p.significand, &x, 8);
@@ -165,7 +165,7 @@ std::string Hex(Pattern p) {
                 static_cast<unsigned long long>(p.significand));
   return text;
 }
-std::string Hex(SoftExtended x) { return Hex(PatternOf(x)); }
+std::string Hex(Extended x) { return Hex(PatternOf(x)); }
 std::string Hex(double d) { return testing::DoubleHex(d); }
 
 // Counts the cases and the disagreements of one operation, reports the first few in full.
@@ -273,51 +273,51 @@ class Operands {
     }
   }
 
-  SoftExtended Value() {
+  Extended Value() {
     const std::uint16_t sign = Sign();
     const int kind = Below(100);
-    if (kind < 3) return SoftExtended::FromBits(sign, 0);
-    if (kind < 5) return SoftExtended::FromBits(sign | 0x7FFF, kTop);
+    if (kind < 3) return Extended::FromBits(sign, 0);
+    if (kind < 5) return Extended::FromBits(sign | 0x7FFF, kTop);
     if (kind < 8) {  // NaN, quiet or signalling
       std::uint64_t significand;
       do significand = kTop | (Bits() >> Below(64)) >> 1;
       while (significand == kTop);
-      return SoftExtended::FromBits(sign | 0x7FFF, significand);
+      return Extended::FromBits(sign | 0x7FFF, significand);
     }
     if (kind < 9 && unsupported_) {  // unnormal, pseudo-infinity or pseudo-NaN
       const int exponent = Below(4) == 0 ? 0x7FFF : Exponent();
-      return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | exponent),
-                                    Bits() >> (1 + Below(63)));
+      return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent),
+                                Bits() >> (1 + Below(63)));
     }
-    if (kind < 10) return SoftExtended::FromBits(sign, Significand());  // pseudo-denormal
-    if (kind < 18) return SoftExtended::FromBits(sign, Significand() >> (1 + Below(63)));
-    if (kind < 28) return SoftExtended(Double());
-    if (kind < 32) return SoftExtended(static_cast<std::int32_t>(Bits() >> (32 + Below(32))));
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | Exponent()), Significand());
+    if (kind < 10) return Extended::FromBits(sign, Significand());  // pseudo-denormal
+    if (kind < 18) return Extended::FromBits(sign, Significand() >> (1 + Below(63)));
+    if (kind < 28) return Extended(Double());
+    if (kind < 32) return Extended(static_cast<std::int32_t>(Bits() >> (32 + Below(32))));
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | Exponent()), Significand());
   }
 
   // Normal values next to x, and its negation, for equalities and cancellations.
-  SoftExtended Neighbour(SoftExtended x) {
+  Extended Neighbour(Extended x) {
     const std::uint64_t significand = x.Significand() + static_cast<std::uint64_t>(Below(5)) - 2;
     const auto sign_exponent = static_cast<std::uint16_t>(x.SignExponent() ^ Sign());
-    if ((significand >> 63) == 0) return SoftExtended::FromBits(sign_exponent, x.Significand());
-    return SoftExtended::FromBits(sign_exponent, significand);
+    if ((significand >> 63) == 0) return Extended::FromBits(sign_exponent, x.Significand());
+    return Extended::FromBits(sign_exponent, significand);
   }
 
   // The second operand of a sum: the same magnitude nearly, or a given exponent distance.
-  SoftExtended Addend(SoftExtended a) {
+  Extended Addend(Extended a) {
     const int a_exponent = a.SignExponent() & 0x7FFF;
     if (a_exponent == 0 || a_exponent == 0x7FFF || Below(4) == 0) return Value();
     if (Below(4) == 0) return Neighbour(a);
     const int distances[] = {Below(3), 62 + Below(5), Below(131), Below(0x7FFF)};
     const int b_exponent = a_exponent - distances[Below(4)];
-    if (b_exponent < 1) return SoftExtended::FromBits(Sign(), Significand() >> (1 + Below(63)));
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(Sign() | b_exponent), Significand());
+    if (b_exponent < 1) return Extended::FromBits(Sign(), Significand() >> (1 + Below(63)));
+    return Extended::FromBits(static_cast<std::uint16_t>(Sign() | b_exponent), Significand());
   }
 
   // The second operand of a product (sign +1) or quotient (-1): the result's exponent lands
   // in one of the regions of Exponent() or among the subnormals.
-  SoftExtended Factor(SoftExtended a, int sign) {
+  Extended Factor(Extended a, int sign) {
     const int a_exponent = a.SignExponent() & 0x7FFF;
     if (a_exponent == 0 || a_exponent == 0x7FFF || Below(4) == 0) return Value();
     if (sign < 0 && Below(8) == 0) return Neighbour(a);
@@ -333,7 +333,7 @@ class Operands {
     } else if (shape == 2) {  // a power of two: a subnormal result is a shift, often a tie
       significand = kTop;
     }
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(Sign() | b_exponent), significand);
+    return Extended::FromBits(static_cast<std::uint16_t>(Sign() | b_exponent), significand);
   }
 
  private:
@@ -348,9 +348,9 @@ void CompareBinary(const char* name, std::uint64_t salt, Draw draw, Soft soft, N
   Operands operands(salt);
   Tally tally(name);
   for (std::uint64_t i = 0; i < kCases; ++i) {
-    const std::pair<SoftExtended, SoftExtended> pair = draw(operands);
-    const SoftExtended a = pair.first, b = pair.second;
-    const SoftExtended mine = soft(a, b);
+    const std::pair<Extended, Extended> pair = draw(operands);
+    const Extended a = pair.first, b = pair.second;
+    const Extended mine = soft(a, b);
     const long double theirs = native(ToX87(a), ToX87(b));
     tally.Check(PatternOf(mine) == PatternOf(theirs), [&] {
       return Hex(a) + ", " + Hex(b) + ": soft " + Hex(mine) + ", x87 " + Hex(PatternOf(theirs));
@@ -372,16 +372,16 @@ void CompareUnary(const char* name, std::uint64_t salt, Draw draw, Agree agree, 
   }
 }
 
-std::pair<SoftExtended, SoftExtended> Summands(Operands& o) {
-  const SoftExtended a = o.Value();
-  const SoftExtended b = o.Addend(a);
+std::pair<Extended, Extended> Summands(Operands& o) {
+  const Extended a = o.Value();
+  const Extended b = o.Addend(a);
   if (o.Below(2) != 0) return {b, a};
   return {a, b};
 }
 
 TEST(ExtendedDifferentialTest, Add) {
   CompareBinary(
-      "add", 1, Summands, [](SoftExtended a, SoftExtended b) { return a + b; },
+      "add", 1, Summands, [](Extended a, Extended b) { return a + b; },
       [](long double a, long double b) { return a + b; });
 }
 
@@ -390,7 +390,7 @@ TEST(ExtendedDifferentialTest, Add) {
 // which passes a NaN b on with its sign unflipped.
 TEST(ExtendedDifferentialTest, Subtract) {
   CompareBinary(
-      "subtract", 2, Summands, [](SoftExtended a, SoftExtended b) { return a + -b; },
+      "subtract", 2, Summands, [](Extended a, Extended b) { return a + -b; },
       [](long double a, long double b) {
         unsigned char bytes[sizeof b];
         std::memcpy(bytes, &b, sizeof b);
@@ -403,16 +403,17 @@ TEST(ExtendedDifferentialTest, Subtract) {
 TEST(ExtendedDifferentialTest, Multiply) {
   std::uint64_t ties = 0;
   const auto factors = [&ties](Operands& o) {
-    SoftExtended a = o.Value();
-    SoftExtended b = o.Factor(a, 1);
+    Extended a = o.Value();
+    Extended b = o.Factor(a, 1);
     if (o.Below(2) != 0) std::swap(a, b);
     // An exact tie of a normal product: its bits below the kept 64 are 100...0.
-    const soft_detail::Wide p = soft_detail::MultiplyWide(a.Significand(), b.Significand());
+    const extended_internal::Wide p =
+        extended_internal::MultiplyWide(a.Significand(), b.Significand());
     if ((p.hi >> 63) != 0 ? p.lo == kTop : p.lo == kTop >> 1) ++ties;
     return std::pair{a, b};
   };
   CompareBinary(
-      "multiply", 3, factors, [](SoftExtended a, SoftExtended b) { return a * b; },
+      "multiply", 3, factors, [](Extended a, Extended b) { return a * b; },
       [](long double a, long double b) { return a * b; });
   std::printf("[  cases   ] multiply: %llu exact ties\n", static_cast<unsigned long long>(ties));
   EXPECT_GT(ties, kCases / 200);
@@ -421,14 +422,14 @@ TEST(ExtendedDifferentialTest, Multiply) {
 TEST(ExtendedDifferentialTest, Divide) {
   std::uint64_t subnormal = 0;
   const auto operands = [&subnormal](Operands& o) {
-    const SoftExtended a = o.Value();
-    const SoftExtended b = o.Factor(a, -1);
-    const SoftExtended q = a / b;
+    const Extended a = o.Value();
+    const Extended b = o.Factor(a, -1);
+    const Extended q = a / b;
     if ((q.SignExponent() & 0x7FFF) == 0 && q.Significand() != 0) ++subnormal;
     return std::pair{a, b};
   };
   CompareBinary(
-      "divide", 4, operands, [](SoftExtended a, SoftExtended b) { return a / b; },
+      "divide", 4, operands, [](Extended a, Extended b) { return a / b; },
       [](long double a, long double b) { return a / b; });
   std::printf("[  cases   ] divide: %llu subnormal quotients\n",
               static_cast<unsigned long long>(subnormal));
@@ -436,19 +437,19 @@ TEST(ExtendedDifferentialTest, Divide) {
 }
 
 // The draws of the tests on single values.
-SoftExtended AnyValue(Operands& o) { return o.Value(); }
+Extended AnyValue(Operands& o) { return o.Value(); }
 
 // Half the values have a few bits below the binary point, where the ties of rounding are.
-SoftExtended NearIntegers(Operands& o) {
+Extended NearIntegers(Operands& o) {
   if (o.Below(2) != 0) return o.Value();
-  return SoftExtended::FromBits(static_cast<std::uint16_t>(o.Sign() | (kBias - 2 + o.Below(68))),
-                                o.Significand());
+  return Extended::FromBits(static_cast<std::uint16_t>(o.Sign() | (kBias - 2 + o.Below(68))),
+                            o.Significand());
 }
 
 TEST(ExtendedDifferentialTest, Negate) {
   CompareUnary(
-      "negate", 5, AnyValue, [](SoftExtended x) { return PatternOf(-x) == PatternOf(-ToX87(x)); },
-      [](SoftExtended x) {
+      "negate", 5, AnyValue, [](Extended x) { return PatternOf(-x) == PatternOf(-ToX87(x)); },
+      [](Extended x) {
         return Hex(x) + ": soft " + Hex(-x) + ", x87 " + Hex(PatternOf(-ToX87(x)));
       });
 }
@@ -456,9 +457,9 @@ TEST(ExtendedDifferentialTest, Negate) {
 TEST(ExtendedDifferentialTest, FromDouble) {
   CompareUnary(
       "from double", 6, [](Operands& o) { return o.Double(); },
-      [](double d) { return PatternOf(SoftExtended(d)) == PatternOf(static_cast<long double>(d)); },
+      [](double d) { return PatternOf(Extended(d)) == PatternOf(static_cast<long double>(d)); },
       [](double d) {
-        return Hex(d) + ": soft " + Hex(SoftExtended(d)) + ", x87 " +
+        return Hex(d) + ": soft " + Hex(Extended(d)) + ", x87 " +
                Hex(PatternOf(static_cast<long double>(d)));
       });
 }
@@ -472,10 +473,10 @@ TEST(ExtendedDifferentialTest, FromInt32) {
         return static_cast<std::int32_t>(o.Bits() >> (32 + o.Below(32)));
       },
       [](std::int32_t n) {
-        return PatternOf(SoftExtended(n)) == PatternOf(static_cast<long double>(n));
+        return PatternOf(Extended(n)) == PatternOf(static_cast<long double>(n));
       },
       [](std::int32_t n) {
-        return std::to_string(n) + ": soft " + Hex(SoftExtended(n)) + ", x87 " +
+        return std::to_string(n) + ": soft " + Hex(Extended(n)) + ", x87 " +
                Hex(PatternOf(static_cast<long double>(n)));
       });
 }
@@ -485,11 +486,11 @@ TEST(ExtendedDifferentialTest, FromAndToUint64) {
       "uint64 round trip", 8,
       [](Operands& o) { return o.Below(16) == 0 ? std::uint64_t{0} : o.Bits() >> o.Below(64); },
       [](std::uint64_t n) {
-        const SoftExtended mine = SoftExtended::FromUint64(n);
+        const Extended mine = Extended::FromUint64(n);
         return PatternOf(mine) == PatternOf(static_cast<long double>(n)) && mine.ToUint64() == n;
       },
       [](std::uint64_t n) {
-        const SoftExtended mine = SoftExtended::FromUint64(n);
+        const Extended mine = Extended::FromUint64(n);
         return std::to_string(n) + ": soft " + Hex(mine) + ", x87 " +
                Hex(PatternOf(static_cast<long double>(n))) + ", back " +
                std::to_string(mine.ToUint64());
@@ -497,7 +498,7 @@ TEST(ExtendedDifferentialTest, FromAndToUint64) {
 }
 
 // The processor's narrowing, and the overflow flag as Narrow defines it.
-Narrowed NarrowX87(SoftExtended x) {
+Narrowed NarrowX87(Extended x) {
   const long double wide = ToX87(x);
   const auto value = static_cast<double>(wide);
   return {value, std::isfinite(wide) && std::isinf(value)};
@@ -506,12 +507,12 @@ Narrowed NarrowX87(SoftExtended x) {
 TEST(ExtendedDifferentialTest, Narrow) {
   CompareUnary(
       "narrow", 9, AnyValue,
-      [](SoftExtended x) {
+      [](Extended x) {
         const Narrowed mine = Narrow(x), theirs = NarrowX87(x);
         return testing::BitsOf(mine.value) == testing::BitsOf(theirs.value) &&
                mine.overflow == theirs.overflow;
       },
-      [](SoftExtended x) {
+      [](Extended x) {
         const Narrowed mine = Narrow(x), theirs = NarrowX87(x);
         return Hex(x) + ": soft " + Hex(mine.value) + (mine.overflow ? " overflow" : "") +
                ", x87 " + Hex(theirs.value) + (theirs.overflow ? " overflow" : "");
@@ -521,16 +522,16 @@ TEST(ExtendedDifferentialTest, Narrow) {
 TEST(ExtendedDifferentialTest, RoundedToInteger) {
   CompareUnary(
       "round to integer", 10, NearIntegers,
-      [](SoftExtended x) {
+      [](Extended x) {
         return PatternOf(x.RoundedToInteger()) == PatternOf(__builtin_rintl(ToX87(x)));
       },
-      [](SoftExtended x) {
+      [](Extended x) {
         return Hex(x) + ": soft " + Hex(x.RoundedToInteger()) + ", x87 " +
                Hex(PatternOf(__builtin_rintl(ToX87(x))));
       });
 }
 
-std::optional<std::int64_t> TruncatedX87(SoftExtended x) {
+std::optional<std::int64_t> TruncatedX87(Extended x) {
   const long double t = __builtin_truncl(ToX87(x));
   if (!std::isfinite(t) || std::fabs(t) >= 0x1p63L) return std::nullopt;
   return static_cast<std::int64_t>(t);
@@ -542,8 +543,8 @@ std::string Show(std::optional<std::int64_t> n) { return n ? std::to_string(*n) 
 TEST(ExtendedDifferentialTest, TruncatedToInt64) {
   CompareUnary(
       "truncate to int64", 11, NearIntegers,
-      [](SoftExtended x) { return x.TruncatedToInt64() == TruncatedX87(x); },
-      [](SoftExtended x) {
+      [](Extended x) { return x.TruncatedToInt64() == TruncatedX87(x); },
+      [](Extended x) {
         return Hex(x) + ": soft " + Show(x.TruncatedToInt64()) + ", x87 " + Show(TruncatedX87(x));
       },
       false);
@@ -553,13 +554,13 @@ TEST(ExtendedDifferentialTest, BinaryExponent) {
   CompareUnary(
       "binary exponent", 12,
       [](Operands& o) {
-        SoftExtended x;
+        Extended x;
         do x = o.Value();
         while (!x.IsFinite() || x.IsZero());
         return x;
       },
-      [](SoftExtended x) { return x.BinaryExponent() == std::ilogb(ToX87(x)); },
-      [](SoftExtended x) {
+      [](Extended x) { return x.BinaryExponent() == std::ilogb(ToX87(x)); },
+      [](Extended x) {
         return Hex(x) + ": soft " + std::to_string(x.BinaryExponent()) + ", x87 " +
                std::to_string(std::ilogb(ToX87(x)));
       },
@@ -571,11 +572,11 @@ const char* Show(std::partial_ordering o) {
 }
 
 TEST(ExtendedDifferentialTest, Compare) {
-  using Pair = std::pair<SoftExtended, SoftExtended>;
+  using Pair = std::pair<Extended, Extended>;
   CompareUnary(
       "compare", 13,
       [](Operands& o) {
-        const SoftExtended a = o.Value();
+        const Extended a = o.Value();
         switch (o.Below(4)) {
           case 0:
             return Pair{a, a};

@@ -1,4 +1,4 @@
-// SoftExtended against the processor's x87 arithmetic on long double, bit for bit, on operands
+// Extended against the processor's x87 arithmetic on long double, bit for bit, on operands
 // taken from the input: two 80-bit patterns a and b (ten bytes each, little-endian), a double
 // (eight bytes) and a 32-bit integer (four bytes), then a shape byte and a distance byte;
 // missing bytes are zero. Unless the shape's bit 0 is set, the integer bits are made to agree
@@ -8,7 +8,7 @@
 // IsFinite, RoundedToInteger, Narrow, and the exact constructions from the double, the integer
 // and a 64-bit integer.
 //
-// Built twice: on the 128-bit integer path of SoftExtended, and with
+// Built twice: on the 128-bit integer path of Extended, and with
 // VALMORA_PORTABLE_WIDE_ARITHMETIC on its portable path.
 
 #include <compare>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "calc/soft_extended.h"
+#include "calc/extended.h"
 #include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -27,7 +27,7 @@
 
 namespace {
 
-using calc::SoftExtended;
+using calc::Extended;
 using calc::testing::FromX87;
 using calc::testing::X87FromBits;
 
@@ -69,20 +69,28 @@ struct Results {
 };
 
 Results ComputeSoft(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint64_t u) {
-  const auto a = SoftExtended::FromBits(a_bits.sign_exponent, a_bits.significand);
-  const auto b = SoftExtended::FromBits(b_bits.sign_exponent, b_bits.significand);
+  const auto a = Extended::FromBits(a_bits.sign_exponent, a_bits.significand);
+  const auto b = Extended::FromBits(b_bits.sign_exponent, b_bits.significand);
   const calc::Narrowed narrowed = Narrow(a);
-  return {BitsOf(a + b),          BitsOf(a * b),
-          BitsOf(a / b),          BitsOf(b / a),
-          BitsOf(-a),             BitsOf(a.RoundedToInteger()),
-          BitsOf(SoftExtended(d)), BitsOf(SoftExtended(i)),
-          BitsOf(SoftExtended::FromUint64(u)), a <=> b,
-          a == b,                 a.IsZero(),
-          a.IsNegative(),         a.IsFinite(),
-          narrowed.value,         narrowed.overflow};
+  return {BitsOf(a + b),
+          BitsOf(a * b),
+          BitsOf(a / b),
+          BitsOf(b / a),
+          BitsOf(-a),
+          BitsOf(a.RoundedToInteger()),
+          BitsOf(Extended(d)),
+          BitsOf(Extended(i)),
+          BitsOf(Extended::FromUint64(u)),
+          a <=> b,
+          a == b,
+          a.IsZero(),
+          a.IsNegative(),
+          a.IsFinite(),
+          narrowed.value,
+          narrowed.overflow};
 }
 
-// The same on the x87, under the mode whose results SoftExtended reproduces. An overflow is a
+// The same on the x87, under the mode whose results Extended reproduces. An overflow is a
 // finite value that narrows to an infinity.
 Results ComputeX87(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint64_t u) {
   const calc::testing::X87CalculationMode mode;
@@ -184,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Results soft = ComputeSoft(a, b, d, i, u);
   const std::string difference = Difference(x87, soft);
   if (!difference.empty()) {
-    fuzz::Fail(__FILE__, __LINE__, "SoftExtended agrees with the x87",
+    fuzz::Fail(__FILE__, __LINE__, "Extended agrees with the x87",
                "a " + Shown(a) + ", b " + Shown(b) + ", d " + Shown(d) + ", i " +
                    std::to_string(i) + ", u " + std::to_string(u) + "\n" + difference);
   }

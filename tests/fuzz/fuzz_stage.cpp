@@ -90,7 +90,7 @@ Expectation ReadInputs(const calc::StageTexts& texts, const calc::NumberSettings
     }
     try {
       const calc::Extended parsed = calc::ParseRealNumber(text, settings);
-        const calc::Narrowed narrowed = calc::Narrow(parsed);
+      const calc::Narrowed narrowed = calc::Narrow(parsed);
       value = narrowed.value;
       overflow_pending = narrowed.overflow;
       return true;

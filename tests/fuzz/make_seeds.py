@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets, tests/fuzz/corpus/<target>/, from the case
 files in tests/data/ (the worked examples in full, every fourth line of the others) and the
-texts of the parsers' edge cases; for the SoftExtended targets, operand pairs at the hard
+texts of the parsers' edge cases; for the targets of the 80-bit type, operand pairs at the hard
 places of the 80-bit arithmetic. Each seed is named by the SHA-1 of its bytes, as libFuzzer
 names its own. Run from anywhere; it replaces the corpus directories."""
 
