@@ -1,110 +1,20 @@
-#include "calc/number_conversions.h"
+// The parsers: ParseWholeNumber, and ParseRealNumber with its digit scanner, which gathers
+// the digits in an integer while the 80-bit steps would be exact, and its scaling of the
+// digits by the power of ten that the text gives.
 
-#include <array>
 #include <bit>
-#include <cassert>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "calc/extended.h"
-#include "calc/extended_internal.h"
 #include "calc/failure.h"
+#include "calc/number_conversions.h"
+#include "calc/power_of_ten_scaling.h"
 
 namespace calc {
 namespace {
-
-struct PowerOfTen {
-  std::uint16_t sign_exponent;
-  std::uint64_t significand;
-};
-
-#include "calc/power_tables.inc"
-
-Extended Power(const PowerOfTen& power) {
-  return Extended::FromBits(power.sign_exponent, power.significand);
-}
-
-// A positive normal 80-bit value taken apart: the exponent field and the significand with its
-// integer bit.
-struct Normal {
-  int exponent;
-  std::uint64_t significand;
-};
-
-// One step of Scale on a normal value, rounded by the funnel of Extended. A result
-// below the normal range is left unrounded with its exponent below 1: the exponent only falls
-// from there, so Scale sees it at the end and takes the general way.
-void RoundStep(Normal& x, int exponent, const extended_internal::SignificandResult& exact) {
-  if (exponent < 1) [[unlikely]] {
-    x.exponent = exponent;
-    return;
-  }
-  const extended_internal::Rounded rounded =
-      extended_internal::RoundPack<extended_internal::ExtendedFormat>(
-          false, exponent, exact.significand, exact.extra);
-  x = {rounded.exponent, rounded.significand};
-}
-
-struct MultiplyStep {
-  void operator()(Normal& x, const PowerOfTen& power) const {
-    const auto exact = extended_internal::MultiplySignificands(x.significand, power.significand);
-    RoundStep(x, x.exponent + power.sign_exponent - Extended::kBias + exact.exponent_step, exact);
-  }
-};
-
-struct DivideStep {
-  void operator()(Normal& x, const PowerOfTen& power) const {
-    const auto exact = extended_internal::DivideSignificands(x.significand, power.significand);
-    RoundStep(x, x.exponent - power.sign_exponent + Extended::kBias + exact.exponent_step, exact);
-  }
-};
-
-// Applies the factors of the three tables to x, smallest first, each one rounded step.
-template <typename Step, typename Value>
-Value ApplyFactors(Value x, unsigned magnitude, Step step) {
-  step(x, kPowersA[magnitude % 32]);
-  const unsigned m = magnitude / 32;
-  if (m % 16 != 0) step(x, kPowersB[m % 16 - 1]);
-  if (m / 16 != 0) step(x, kPowersC[m / 16 - 1]);
-  return x;
-}
-
-// x * 10^e for the values that Scale cannot take the short way.
-Extended ScaleInGeneral(Extended x, int e) {
-  if (e <= -5120) return Extended();
-  const bool divide = e < 0;
-  const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-  const auto step = [divide](Extended& value, const PowerOfTen& power) {
-    value = divide ? value / Power(power) : value * Power(power);
-  };
-  return ApplyFactors(x, magnitude, step);
-}
-
-// x * 10^e: the factors of the three tables, smallest first, each one rounded step. The short
-// way is inlined into the parser and the formatter; the general way stays out of line.
-[[gnu::always_inline]] inline Extended Scale(Extended x, int e) {
-  assert(e < 5120);
-  if (e == 0) return x;
-  // A normal x whose steps all stay normal goes the short way. Every factor is at least one,
-  // so the exponent moves one way only: where the last step ends in the normal range, so did
-  // every step before it.
-  if (e > -5120 && extended_internal::IsOrdinary(x)) {
-    const bool divide = e < 0;
-    const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-    const Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
-    const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
-                              : ApplyFactors(start, magnitude, MultiplyStep());
-    if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
-      const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
-      return Extended::FromBits(
-          static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)), end.significand);
-    }
-  }
-  // Zeros, subnormals, infinities, NaNs and steps beyond the normal range.
-  return ScaleInGeneral(x, e);
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int DigitValue(char c) { return c - '0'; }
@@ -317,80 +227,10 @@ Extended DigitsValue(const RealText& parts) {
 std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
   const Extended digits = DigitsValue(parts);
   if (!digits.IsFinite()) return std::nullopt;
-  const Extended value = Scale(digits, static_cast<int>(parts.e < -5120 ? -5120 : parts.e));
+  const Extended value = scaling::Scale(
+      digits, static_cast<int>(parts.e < scaling::kZeroBelow ? scaling::kZeroBelow : parts.e));
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
-}
-
-// The formatter's decimal digits
-
-// "00", "01", ..., "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// Writes the `count` lowest decimal digits of value to out, with leading zeros.
-void WriteDigits(std::uint32_t value, char* out, int count) {
-  for (; count >= 2; count -= 2, value /= 100) {
-    std::memcpy(out + count - 2, &kDigitPairs[2 * (value % 100)], 2);
-  }
-  if (count == 1) out[0] = static_cast<char>('0' + value % 10);
-}
-
-// Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
-// returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
-int DecimalDigits(Extended x, char* digits, int& count) {
-  static_assert((-1 >> 1) == -1, "right shift must round toward minus infinity");
-  int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
-
-  // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
-  // too high only far below 1E-200; one retry then settles it. A rounded s lies below 10^19,
-  // so it compares as the integer it is.
-  constexpr std::uint64_t k10To17 = 100000000000000000u;
-  constexpr std::uint64_t k10To18 = 1000000000000000000u;
-  std::uint64_t n = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Extended s = Scale(x, 18 - k).RoundedToInteger();
-    assert(s.BinaryExponent() < 64);
-    n = s.ToUint64();
-    if (n >= k10To18) {
-      // round(s / 10), in integers: s / 10 lies below 2^61, so its 80-bit value keeps three
-      // bits below the point, too many for any tenth but five to round onto a half. Only
-      // r = 5 is a tie, to even.
-      const std::uint64_t q = n / 10, r = n % 10;
-      n = q + (r > 5 || (r == 5 && (q & 1) != 0) ? 1 : 0);
-      ++k;
-    } else if (n < k10To17) {
-      --k;
-      continue;
-    }
-    break;
-  }
-  if (n >= k10To18) {  // 10^18 after the last rounding: the same value in 18 digits
-    n /= 10;
-    ++k;
-  }
-
-  // Second rounding: half up from 18 digits to 15.
-  std::uint64_t first15 = n / 1000;
-  if ((n / 100) % 10 >= 5) ++first15;
-  if (first15 == k10To18 / 1000) {
-    first15 /= 10;
-    ++k;
-  }
-
-  // 10^14 <= first15 < 10^15: exactly 15 digits, the first nonzero. Written as two halves,
-  // whose chains of divisions the processor runs side by side.
-  WriteDigits(static_cast<std::uint32_t>(first15 / 100000000), digits, 7);
-  WriteDigits(static_cast<std::uint32_t>(first15 % 100000000), digits + 7, 8);
-  count = 15;
-  while (digits[count - 1] == '0') --count;
-  return k;
 }
 
 }  // namespace
@@ -406,75 +246,6 @@ Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) 
     if (const auto value = EvaluateRealNumber(parts)) return *value;
   }
   throw ConversionError(Quoted(text, " ist kein gültiger Gleitkommawert"));
-}
-
-Extended ScaleByPowerOfTen(Extended x, int e) { return Scale(x, e); }
-
-std::string FormatWholeNumber(std::int32_t value) {
-  char buffer[12];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  assert(error == std::errc());
-  return std::string(buffer, end);
-}
-
-char* FormatRealNumber(double value, const NumberSettings& settings, char* out) {
-  const auto put = [&out](const char* from, int length) {
-    std::memcpy(out, from, static_cast<std::size_t>(length));
-    out += length;
-  };
-  if (std::isnan(value)) {
-    put("NAN", 3);
-    return out;
-  }
-  if (value < 0) *out++ = '-';  // never for -0, which shows as "0"
-  if (std::isinf(value)) {
-    put("INF", 3);
-    return out;
-  }
-  if (value == 0) {
-    *out++ = '0';
-    return out;
-  }
-
-  char digits[15];
-  int count = 0;
-  const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
-  const char mark = settings.DecimalMark;
-  const auto zeros = [&out](int length) {
-    std::memset(out, '0', static_cast<std::size_t>(length));
-    out += length;
-  };
-  if (k >= 1 && k <= 15) {  // fixed: 1 <= |d| < 10^15
-    if (count <= k) {
-      put(digits, count);
-      zeros(k - count);
-    } else {
-      put(digits, k);
-      *out++ = mark;
-      put(digits + k, count - k);
-    }
-  } else if (k >= -3 && k <= 0) {  // fixed: 0.0001 <= |d| < 1
-    *out++ = '0';
-    *out++ = mark;
-    zeros(-k);
-    put(digits, count);
-  } else {  // scientific: the exponent has one to three digits
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = mark;
-      put(digits + 1, count - 1);
-    }
-    *out++ = 'E';
-    const auto [end, error] = std::to_chars(out, out + 4, k - 1);
-    assert(error == std::errc());
-    out = end;
-  }
-  return out;
-}
-
-std::string FormatRealNumber(double value, const NumberSettings& settings) {
-  char text[kRealNumberTextSize];
-  return std::string(text, FormatRealNumber(value, settings, text));
 }
 
 }  // namespace calc

@@ -1,0 +1,26 @@
+// ScaleByPowerOfTen and the general way of the shared scaling: through the operations of
+// Extended, for the values whose steps do not all stay normal.
+
+#include "calc/power_of_ten_scaling.h"
+
+#include "calc/number_conversions.h"
+
+namespace calc {
+namespace scaling {
+
+Extended ScaleInGeneral(Extended x, int e) {
+  if (e <= kZeroBelow) return Extended();
+  const bool divide = e < 0;
+  const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
+  const auto step = [divide](Extended& value, const PowerOfTen& power) {
+    const Extended factor = Extended::FromBits(power.sign_exponent, power.significand);
+    value = divide ? value / factor : value * factor;
+  };
+  return ApplyFactors(x, magnitude, step);
+}
+
+}  // namespace scaling
+
+Extended ScaleByPowerOfTen(Extended x, int e) { return scaling::Scale(x, e); }
+
+}  // namespace calc

@@ -1,0 +1,102 @@
+#pragma once
+
+// The scaling by powers of ten that the real-number parser and formatter share: x * 10^e in
+// at most three rounded 80-bit steps by the entries of three tables (10^i, 10^(32*i) and
+// 10^(512*i)), the smallest factor first, dividing for a negative e.
+//
+// Scale is inlined into both of its callers: a normal value whose steps all stay normal takes
+// the short way on the bare significand, rounded through the funnel of Extended. Everything
+// else (zeros, subnormals, infinities, NaNs, steps beyond the normal range) goes the general
+// way out of line, through the operations of Extended, with the same result.
+
+#include <cassert>
+#include <cstdint>
+
+#include "calc/extended.h"
+#include "calc/extended_internal.h"
+
+namespace calc::scaling {
+
+// An entry of the tables: the bits of the 80-bit value nearest to the power.
+struct PowerOfTen {
+  std::uint16_t sign_exponent;
+  std::uint64_t significand;
+};
+
+#include "calc/power_tables.inc"
+
+// The values of e for which the result is zero: every power of ten applies at most three table
+// entries, and e <= -5120 would need a fourth.
+constexpr int kZeroBelow = -5120;
+
+// x * 10^e for e <= -5120 (zero) and for the values the short way cannot take.
+Extended ScaleInGeneral(Extended x, int e);
+
+// A positive normal 80-bit value taken apart: the exponent field and the significand with its
+// integer bit.
+struct Normal {
+  int exponent;
+  std::uint64_t significand;
+};
+
+// One step of the short way, rounded by the funnel of Extended. A result below the normal
+// range is left unrounded with its exponent below 1: the exponent only falls from there, so
+// Scale sees it at the end and takes the general way.
+inline void RoundStep(Normal& x, int exponent, const extended_internal::SignificandResult& exact) {
+  if (exponent < 1) [[unlikely]] {
+    x.exponent = exponent;
+    return;
+  }
+  const extended_internal::Rounded rounded =
+      extended_internal::RoundPack<extended_internal::ExtendedFormat>(
+          false, exponent, exact.significand, exact.extra);
+  x = {rounded.exponent, rounded.significand};
+}
+
+struct MultiplyStep {
+  void operator()(Normal& x, const PowerOfTen& power) const {
+    const auto exact = extended_internal::MultiplySignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent + power.sign_exponent - Extended::kBias + exact.exponent_step, exact);
+  }
+};
+
+struct DivideStep {
+  void operator()(Normal& x, const PowerOfTen& power) const {
+    const auto exact = extended_internal::DivideSignificands(x.significand, power.significand);
+    RoundStep(x, x.exponent - power.sign_exponent + Extended::kBias + exact.exponent_step, exact);
+  }
+};
+
+// Applies the factors of the three tables for 10^magnitude to x, smallest first, each one
+// rounded step.
+template <typename Step, typename Value>
+Value ApplyFactors(Value x, unsigned magnitude, Step step) {
+  step(x, kPowersA[magnitude % 32]);
+  const unsigned m = magnitude / 32;
+  if (m % 16 != 0) step(x, kPowersB[m % 16 - 1]);
+  if (m / 16 != 0) step(x, kPowersC[m / 16 - 1]);
+  return x;
+}
+
+// x * 10^e for e < 5120.
+[[gnu::always_inline]] inline Extended Scale(Extended x, int e) {
+  assert(e < 5120);
+  if (e == 0) return x;
+  // Every factor is at least one, so the exponent moves one way only: where the last step
+  // ends in the normal range, so did every step before it.
+  if (e > kZeroBelow && extended_internal::IsOrdinary(x)) {
+    const bool divide = e < 0;
+    const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
+    const Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
+    const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
+                              : ApplyFactors(start, magnitude, MultiplyStep());
+    if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
+      const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
+      return Extended::FromBits(
+          static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)), end.significand);
+    }
+  }
+  return ScaleInGeneral(x, e);
+}
+
+}  // namespace calc::scaling
