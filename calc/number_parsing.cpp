@@ -134,8 +134,8 @@ std::uint64_t LeadingDigitsValue(std::uint64_t bytes, int count) {
 
 // Gathers the digits from p on into whole and returns the end of the digits: up to eight at
 // a time while eight bytes of text remain, then one by one. Past 19 digits the whole wraps
-// around; the caller then reads them again. Inlined at both calls: there the whole stays in a
-// register, and a parse takes a fifth less.
+// around; the caller then reads them again. Inlined at both calls, so that the whole stays
+// in a register.
 [[gnu::always_inline]] inline const char* TakeDigits(const char* p, const char* end,
                                                      std::uint64_t& whole) {
   if constexpr (std::endian::native == std::endian::little) {

@@ -6,8 +6,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -234,7 +234,7 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
   };
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 2000; ++i) {
-    std::string digits(1 + random() % 40, '0');
+    std::string digits(static_cast<std::size_t>(1 + random() % 40), '0');
     for (char& c : digits) c = static_cast<char>('0' + random() % 10);
     texts.push_back(digits);
   }
@@ -344,6 +344,7 @@ const FormatCase kFormatCases[] = {
     {"ten to the 100", 1e100, "1E100"},
     {"ten to the -100", 1e-100, "1E-100"},
     {"largest double", DBL_MAX, "1,79769313486232E308"},
+    {"longest text", -1.2345678901234567e-100, "-1,23456789012346E-100"},
     {"smallest subnormal", DoubleFromBits(1), "4,94065645841247E-324"},
     {"estimate one too high", 0x1p-681, "9,96719495109757E-206"},
     {"eighteen digits in 80 bits", DoubleFromBits(0x41C8FB856E23EF4E), "838273756,280741"},
@@ -362,17 +363,14 @@ TEST(FormatRealNumber, WritesThePointMark) {
   EXPECT_EQ(FormatRealNumber(1.5e-8, kPoint), "1.5E-8");
 }
 
-TEST(FormatRealNumber, NeverLongerThan22Characters) {
-  EXPECT_EQ(kRealNumberTextSize, 22u);
-  EXPECT_EQ(FormatRealNumber(-1.2345678901234567e-100, kComma), "-1,23456789012346E-100");
-}
-
+// Every text of the table, the longest among them, fits the promised kRealNumberTextSize.
 TEST(FormatRealNumber, WritesIntoABufferOnlyTheText) {
   for (const auto& c : kFormatCases) {
     std::array<char, kRealNumberTextSize + 8> buffer;
     buffer.fill('#');
     char* end = FormatRealNumber(c.value, kComma, buffer.data());
     EXPECT_EQ(std::string_view(buffer.data(), end), c.text) << c.name;
+    EXPECT_LE(end - buffer.data(), static_cast<std::ptrdiff_t>(kRealNumberTextSize)) << c.name;
     EXPECT_TRUE(std::all_of(end, buffer.data() + buffer.size(), [](char b) { return b == '#'; }))
         << c.name;
   }
