@@ -20,9 +20,4 @@ NumberSettings& TheNumberSettings();
 // else (empty, two or more characters, a character outside ASCII) gives ".".
 void ReadNumberSettings(std::string_view separator, NumberSettings& settings = TheNumberSettings());
 
-#ifdef _WIN32
-// Reads the separator of the user's default locale through the Windows locale functions.
-void ReadNumberSettings(NumberSettings& settings = TheNumberSettings());
-#endif
-
 }  // namespace calc

@@ -80,6 +80,6 @@ double TruncateHundredths(double q);
 // state. The arithmetic is done on integers (Extended), so the caller's floating-point mode
 // changes no digit and is left as it was.
 StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
-                            const NumberSettings& settings = TheNumberSettings());
+                            const NumberSettings& settings);
 
 }  // namespace calc

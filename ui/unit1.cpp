@@ -161,7 +161,7 @@ void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
       ui_->EdRg->text().toStdString(), ui_->EdFu->text().toStdString(),
       ui_->Edu->text().toStdString(),  ui_->EdRi->text().toStdString(),
   };
-  calc::CalculateStage(texts, *this);
+  calc::CalculateStage(texts, *this, calc::TheNumberSettings());
 }
 
 void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
