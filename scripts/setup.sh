@@ -12,7 +12,7 @@ size=${1:-test}
 # German texts for the context menus).
 run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools
   fonts-dejavu-core fonts-dejavu-extra
   qt6-translations-l10n
 )
