@@ -12,7 +12,9 @@
 // - 0/0, inf-inf, 0*inf and inf/inf give the default NaN (sign set, significand
 //   C000000000000000); x/0 gives an infinity; a NaN operand is passed on, made quiet;
 // - Narrow rounds once to a double, with its subnormals, and flags the overflow.
-// Nothing here throws: the callers test the results.
+// Every rounding of a result to a format goes through one function, RoundPack in
+// extended_internal.h; RoundedToInteger only drops the bits below the binary point, whose
+// result is always exact. Nothing here throws: the callers test the results.
 //
 // Pseudo-denormals (exponent 0 with the integer bit set) are read as the value they stand
 // for. Unnormals, pseudo-infinities and pseudo-NaNs (integer bit clear under a nonzero
@@ -113,7 +115,10 @@ class Extended {
   std::uint64_t significand_ = 0;
 };
 
+// The nearest double, ties to even, with subnormals; an overflow as Narrowed describes it.
 Narrowed Narrow(Extended x);
+
+// The exact constructions are inline: the parser and the formatter make one for each number.
 
 inline Extended::Extended(std::int32_t value) {
   if (value == 0) return;

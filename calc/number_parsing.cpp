@@ -2,6 +2,7 @@
 // the digits in an integer while the 80-bit steps would be exact, and its scaling of the
 // digits by the power of ten that the text gives.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -227,8 +228,9 @@ Extended DigitsValue(const RealText& parts) {
 std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
   const Extended digits = DigitsValue(parts);
   if (!digits.IsFinite()) return std::nullopt;
-  const Extended value = scaling::Scale(
-      digits, static_cast<int>(parts.e < scaling::kZeroBelow ? scaling::kZeroBelow : parts.e));
+  // A scale far below the tables' range gives zero all the same, and stays an int.
+  const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
+  const Extended value = scaling::Scale(digits, e);
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
 }

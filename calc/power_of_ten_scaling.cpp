@@ -9,7 +9,7 @@ namespace calc {
 namespace scaling {
 
 Extended ScaleInGeneral(Extended x, int e) {
-  if (e <= kZeroBelow) return Extended();
+  if (e <= kZeroAtOrBelow) return Extended();
   const bool divide = e < 0;
   const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
   const auto step = [divide](Extended& value, const PowerOfTen& power) {

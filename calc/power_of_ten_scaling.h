@@ -25,9 +25,9 @@ struct PowerOfTen {
 
 #include "calc/power_tables.inc"
 
-// The values of e for which the result is zero: every power of ten applies at most three table
-// entries, and e <= -5120 would need a fourth.
-constexpr int kZeroBelow = -5120;
+// From here down the result is zero: the three tables reach 10^5119, and a smaller power
+// would need a fourth factor.
+constexpr int kZeroAtOrBelow = -5120;
 
 // x * 10^e for e <= -5120 (zero) and for the values the short way cannot take.
 Extended ScaleInGeneral(Extended x, int e);
@@ -84,7 +84,7 @@ Value ApplyFactors(Value x, unsigned magnitude, Step step) {
   if (e == 0) return x;
   // Every factor is at least one, so the exponent moves one way only: where the last step
   // ends in the normal range, so did every step before it.
-  if (e > kZeroBelow && extended_internal::IsOrdinary(x)) {
+  if (e > kZeroAtOrBelow && extended_internal::IsOrdinary(x)) {
     const bool divide = e < 0;
     const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
     const Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
