@@ -1,6 +1,7 @@
 #include "ui/schematic_zoom.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -31,6 +32,9 @@ bool SchematicZoom::eventFilter(QObject* watched, QEvent* event) {
         Show(static_cast<QHelpEvent*>(event)->globalPos());
         return true;
       case QEvent::Leave:
+        // The window system reports a leave when the tooltip opens over the pointer.
+        if (!PointerOnBox()) Hide();
+        break;
       case QEvent::Hide:
         Hide();
         break;
@@ -41,18 +45,24 @@ bool SchematicZoom::eventFilter(QObject* watched, QEvent* event) {
   }
   // While the tooltip is up, the application's events pass here too.
   switch (event->type()) {
+    case QEvent::MouseMove:
+      if (!PointerOnBox()) Hide();
+      break;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::WindowDeactivate:
-    case QEvent::FocusOut:
       Hide();
       break;
     default:
       break;
   }
   return false;
+}
+
+bool SchematicZoom::PointerOnBox() const {
+  return box_->isVisible() && box_->rect().contains(box_->mapFromGlobal(QCursor::pos()));
 }
 
 void SchematicZoom::Show(QPoint global_position) {
@@ -63,7 +73,8 @@ void SchematicZoom::Show(QPoint global_position) {
   if (picture.isNull()) return;
 
   if (!tip_) {
-    tip_ = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    tip_ = std::make_unique<QLabel>(
+        nullptr, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::BypassGraphicsProxyWidget);
     tip_->setObjectName(QStringLiteral("SchematicTip"));
     tip_->setAttribute(Qt::WA_ShowWithoutActivating);
     tip_->setFocusPolicy(Qt::NoFocus);
@@ -77,16 +88,13 @@ void SchematicZoom::Show(QPoint global_position) {
   tip_->setPixmap(pixmap);
   tip_->resize(kZoomedSchematicSize + QSize(2, 2));
 
-  // Below and right of the pointer, as Qt places its tooltips, kept on the screen; above the
-  // pointer where there is no room below.
+  // Below and right of the pointer, as Qt places its tooltips, moved up and left as far as
+  // the screen needs. On a small screen it may then cover the pointer: it lets the mouse
+  // through to the picture, which keeps the hover until the pointer leaves it.
   const QRect area = screen->availableGeometry();
   QPoint place = global_position + QPoint(2, 16);
-  if (place.y() + tip_->height() > area.bottom() + 1) {
-    place.setY(global_position.y() - 4 - tip_->height());
-  }
-  place.setX(
-      std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - tip_->width())));
-  place.setY(std::max(place.y(), area.top()));
+  place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - tip_->width())));
+  place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - tip_->height())));
   tip_->move(place);
   if (tip_->screen() != screen) tip_->setScreen(screen);
   tip_->show();

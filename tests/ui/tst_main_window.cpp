@@ -1040,6 +1040,7 @@ void MainWindowTest::hoveringTheSchematicShowsItLarge() {
   QLabel* tip = VisibleSchematicTip();
   QVERIFY(tip->isVisible());
   QVERIFY(tip->windowFlags().testFlag(Qt::ToolTip));
+  QVERIFY(tip->windowFlags().testFlag(Qt::WindowTransparentForInput));
   QCOMPARE(tip->focusPolicy(), Qt::NoFocus);
   // The whole drawing at a third of its size, at least 480 pixels wide, reduced by the
   // any-black rule for the screen's real pixels.
