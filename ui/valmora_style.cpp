@@ -87,6 +87,24 @@ void ValmoraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_FrameDefaultButton:
       FillOutline(painter, option->rect, palette.shadow().color());
       return;
+    case PE_FrameFocusRect: {
+      // Dotted, a dot on every other logical pixel, in the inverse of the background.
+      const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+      QColor background = focus != nullptr ? focus->backgroundColor : QColor();
+      if (!background.isValid()) background = painter->background().color();
+      const QColor dot(background.red() ^ 0xff, background.green() ^ 0xff,
+                       background.blue() ^ 0xff);
+      const QRect r = option->rect;
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if ((x - r.left()) % 2 == 0) painter->fillRect(x, r.top(), 1, 1, dot);
+        if ((x - r.left() + r.height() - 1) % 2 == 0) painter->fillRect(x, r.bottom(), 1, 1, dot);
+      }
+      for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        if ((y - r.top()) % 2 == 0) painter->fillRect(r.left(), y, 1, 1, dot);
+        if ((y - r.top() + r.width() - 1) % 2 == 0) painter->fillRect(r.right(), y, 1, 1, dot);
+      }
+      return;
+    }
     default:
       break;
   }
