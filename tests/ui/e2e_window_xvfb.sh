@@ -15,12 +15,9 @@ valmora=$1
 build_dir=$2
 scale=${3:-1}
 
-for tool in Xvfb xdotool xclip xprop xwininfo import /usr/bin/compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool xclip xprop xwininfo import /usr/bin/compare
+fail_context="scale $scale"
 
 # Device pixels of a length in the window's logical pixels.
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
@@ -29,47 +26,10 @@ shots="$build_dir/screenshots"
 mkdir -p "$shots"
 shot() { echo "$shots/window-scale-$scale-$1.png"; }
 
-work=$(mktemp -d)
-xvfb_pid=
-valmora_pid=
-cleanup() {
-  [ -n "$valmora_pid" ] && kill "$valmora_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL (scale $scale): $*" >&2
-  exit 1
-}
-
-# Reads the clipboard until it holds the expected text or 5 s have passed; prints what it read.
-clipboard_until() {
-  local got=
-  for _ in $(seq 50); do
-    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$got" = "$1" ] && break
-    sleep 0.1
-  done
-  printf '%s' "$got"
-}
-
 # A 1024 x 768 desktop in logical pixels, whatever the scale.
 screen_w=$(px 1024)
 screen_h=$(px 768)
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
+start_xvfb "${screen_w}x${screen_h}"
 export LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 
 window=
@@ -213,13 +173,7 @@ xdotool mousemove 0 0
 } >"$work/long.txt"
 xclip -selection clipboard -i "$work/long.txt"
 xdotool key --delay 30 ctrl+a ctrl+v Return
-box=
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Valmora$' | grep -vx "$window" | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no error box appeared"
+box=$(wait_for_box "$window")
 sleep 0.5
 import -window root "$(shot long-text-box)"
 read -r box_x box_y < <(xdotool getwindowgeometry "$box" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
