@@ -10,6 +10,7 @@
 #include "ui/qt_translations.h"
 #include "ui/regional_settings.h"
 #include "ui/resource_init.h"
+#include "ui/valmora_style.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -34,6 +35,17 @@ class SettingsChangeFilter final : public QAbstractNativeEventFilter {
 };
 #endif
 
+// The command line Qt is given: the program's path and nothing else. Qt refers to both for the
+// application object's lifetime; there is one such object per process.
+int program_path_argc = 0;
+char* program_path_argv[] = {nullptr, nullptr};
+
+int& ProgramPathOnly(int argc, char** argv) {
+  program_path_argc = argc > 0 ? 1 : 0;
+  program_path_argv[0] = argc > 0 ? argv[0] : nullptr;
+  return program_path_argc;
+}
+
 }  // namespace
 
 QFont ValmoraFont() {
@@ -42,8 +54,11 @@ QFont ValmoraFont() {
   return font;
 }
 
-ValmoraApplication::ValmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+ValmoraApplication::ValmoraApplication(int& argc, char** argv)
+    : QApplication(ProgramPathOnly(argc, argv), program_path_argv) {
   InitResources();
+  // Before the font: a new style makes the application take its palette and fonts afresh.
+  setStyle(new ValmoraStyle);
   setFont(ValmoraFont());
   setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
   // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.

@@ -11,6 +11,12 @@ class QTranslator;
 // keeps the number settings in step with the user's regional settings, and is the last net
 // for a failure that escapes the handling of an event: such a failure is shown in the error
 // box instead of unwinding through Qt, and the event loop goes on.
+//
+// The program takes nothing from its command line: Qt is handed the program's path alone, so
+// none of Qt's own options (-reverse, -geometry, -style, -platform, ...) has an effect, and
+// argc and argv are left as they were. The environment variables Qt reads stay in force.
+// Every window is drawn in ValmoraStyle, Qt's "Windows" style: group box captions on the
+// frame's top line, sunken edit fields, and a focus rectangle in the focused push button.
 class ValmoraApplication : public QApplication {
   Q_OBJECT
 

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
-#include <algorithm>
 #include <exception>
 
 #include "calc/failure.h"
@@ -33,19 +32,27 @@ std::string WithFullStop(std::string message) {
 }
 
 QString VisibleMessageText(const QString& text) {
-  qsizetype cut = std::min(text.size(), kMaxVisibleCharacters);
-  qsizetype lines = 1;
-  for (qsizetype i = 0; i < cut; ++i) {
-    if (text[i] == u'\n' && ++lines > kMaxVisibleLines) {
-      cut = i;
-      break;
-    }
-  }
   QString visible = text;
-  if (cut < text.size()) {
+  // The middle gives way: a field text quoted in a message keeps its start and its end, and
+  // the sentence around it stays whole.
+  if (visible.size() > kMaxVisibleCharacters) {
+    qsizetype head = kMaxVisibleCharacters / 2;
+    qsizetype tail = kMaxVisibleCharacters - head;
     // Never split a character that takes two UTF-16 units.
-    if (cut > 0 && text[cut - 1].isHighSurrogate()) --cut;
-    visible = text.left(cut) + QChar(0x2026);
+    if (visible[head - 1].isHighSurrogate()) --head;
+    if (visible[visible.size() - tail].isLowSurrogate()) --tail;
+    visible = visible.left(head) + QChar(0x2026) + visible.right(tail);
+  }
+  if (visible.count(u'\n') >= kMaxVisibleLines) {
+    // The first and the last lines, and a line "…" for those between.
+    constexpr qsizetype kKeptLines = (kMaxVisibleLines - 1) / 2;
+    qsizetype head_end = -1;
+    for (qsizetype i = 0; i < kKeptLines; ++i) head_end = visible.indexOf(u'\n', head_end + 1);
+    qsizetype tail_start = visible.size();
+    for (qsizetype i = 0; i < kKeptLines; ++i) {
+      tail_start = visible.lastIndexOf(u'\n', tail_start - 1);
+    }
+    visible = visible.left(head_end + 1) + QChar(0x2026) + visible.mid(tail_start);
   }
   // The box wraps its text only between words: a long run without a space gets a break
   // opportunity (a zero-width space) after every kMaxUnbrokenRun characters.

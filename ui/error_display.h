@@ -14,10 +14,13 @@
 std::string WithFullStop(std::string message);
 
 // The part of a message that the box's label shows: at most kMaxVisibleCharacters UTF-16
-// units and kMaxVisibleLines lines, a cut text ending in "…", and a zero-width space after
-// every kMaxUnbrokenRun characters without a space, where the label may wrap. So even a message
-// quoting a field of megabytes gives a box that fits the screen. The clipboard copy keeps the
-// whole text.
+// units and kMaxVisibleLines lines, shortened in the middle: a longer text keeps its first and
+// last kMaxVisibleCharacters / 2 units with "…" between them, and a text of more lines keeps
+// its first and last (kMaxVisibleLines - 1) / 2 lines with a line "…" between them. A zero-width
+// space follows every kMaxUnbrokenRun characters without a space, where the label may wrap. So
+// a message quoting a field of megabytes shows the start and the end of the field text and the
+// whole sentence around it, in a box that fits the screen. The clipboard copy keeps the whole
+// text.
 inline constexpr qsizetype kMaxVisibleCharacters = 1000;
 inline constexpr qsizetype kMaxVisibleLines = 25;
 inline constexpr qsizetype kMaxUnbrokenRun = 40;

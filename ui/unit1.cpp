@@ -23,6 +23,7 @@
 #include "ui/error_display.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"
+#include "ui/schematic_zoom.h"
 #include "ui/window_placement.h"
 #include "ui_unit1.h"
 
@@ -38,6 +39,14 @@ void FitLabelToText(QLabel* label) {
   } else {
     label->resize(label->sizeHint() + QSize(1, 0));
   }
+}
+
+// Alt without Ctrl: a mnemonic or menu key. Ctrl+Alt is left alone, as Windows reports AltGr,
+// which types characters such as "@" on a German keyboard, as Ctrl+Alt.
+bool IsAltKey(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  return modifiers.testFlag(Qt::AltModifier) &&
+         (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) == 0;
 }
 
 bool IsEnterKey(const QKeyEvent* event) {
@@ -76,6 +85,19 @@ void ForgetUndoOfLongTexts(QLineEdit* field) {
     }
   };
   QObject::connect(field, &QLineEdit::textChanged, field, forget);
+}
+
+// Replaces a field's text and shows it as an edit control shows a text set into it: from its
+// first character, with the caret at its start. QLineEdit leaves the caret at the end, and it
+// keeps the horizontal scroll of its last paint, correcting it only when it paints: after a
+// long typed text, a scroll beyond the end of the new text would show that text's tail even
+// with the caret at 0. Drawn once while empty, the field's scroll is back at 0 first.
+void ReplaceTextShownFromItsStart(QLineEdit* field, const QString& text) {
+  field->setText(QString());
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  field->render(&scratch);
+  field->setText(text);
+  field->setCursorPosition(0);
 }
 
 // A button glyph from the resources: 18 x 18 pixel art, and the same doubled pixel for pixel
@@ -124,6 +146,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   // The keypad's decimal key types the DecimalMark of the regional settings in every field.
   auto* keypad = new DecimalKeypadFilter(this);
   for (const Row& row : rows) row.field->installEventFilter(keypad);
+  // Installed after the keypad's filter, so that this window sees an Alt key first.
+  for (const Row& row : rows) row.field->installEventFilter(this);
   for (const Row& row : rows) ForgetUndoOfLongTexts(row.field);
 
   ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.png")));
@@ -149,6 +173,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   resize(kMainWindowOuterSize.shrunkBy(frame));
   connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
   ShowSchematic();
+  new SchematicZoom(ui_->Image2, QStringLiteral(":/schematic.runs"));
 }
 
 TForm1::~TForm1() = default;
@@ -188,8 +213,10 @@ void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
       field = ui_->EdV;
       break;
   }
-  if (field != nullptr)
-    field->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (field != nullptr) {
+    ReplaceTextShownFromItsStart(
+        field, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
 }
 
 void TForm1::ShowOverload(bool overload) {
@@ -199,7 +226,19 @@ void TForm1::ShowOverload(bool overload) {
   ui_->EdTWa->setPalette(palette);
 }
 
+bool TForm1::TakeAltKey(const QKeyEvent* key) {
+  if (!IsAltKey(key)) return false;
+  if (key->key() == Qt::Key_C) {
+    ui_->BitBtn4->click();
+    return true;
+  }
+  return !key->text().isEmpty() && key->text().front().isPrint();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && TakeAltKey(static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
   if (watched != ui_->BitBtn3 && watched != ui_->BitBtn4) {
     return QWidget::eventFilter(watched, event);
   }
@@ -238,6 +277,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (TakeAltKey(event)) return;
   // An edit field lets Enter pass after its returnPressed; Qt's default buttons work only in
   // dialogs, so the window presses its active button here. The focus stays where it is.
   if (IsEnterKey(event) && !HasCommandModifiers(event)) {

@@ -23,7 +23,9 @@ class TForm1;
 //
 // Keys: Enter (without Shift, Ctrl or Alt) presses the active button, which is the focused
 // button or else "Berechnen", and which is drawn as the default button; Space presses the
-// focused button; Alt+C anywhere, and C on a button, presses "Schließen"; Escape does nothing.
+// focused button; Alt+C anywhere (either case, with Shift or Caps Lock), and C on a button,
+// presses "Schließen"; any other Alt key types nothing; Escape does nothing. Hovering over the
+// schematic shows it large in a tooltip.
 class TForm1 : public QWidget, public calc::StageOutput {
   Q_OBJECT
 
@@ -47,6 +49,10 @@ class TForm1 : public QWidget, public calc::StageOutput {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Alt+C presses "Schließen": the mnemonic matches only Alt+C itself, not Alt+Shift+C. Any
+  // other Alt key with a printable text is a mnemonic or menu key and types nothing. Returns
+  // whether the key was taken.
+  bool TakeAltKey(const QKeyEvent* key);
   void SetActiveButton(QPushButton* button);
   void ShowSchematic();
 

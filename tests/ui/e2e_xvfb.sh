@@ -12,55 +12,11 @@ set -euo pipefail
 valmora=$1
 build_dir=$2
 
-for tool in Xvfb xdotool xclip import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-valmora_pid=
-cleanup() {
-  [ -n "$valmora_pid" ] && kill "$valmora_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Reads the clipboard until it holds the expected text (the program answers the request from
-# its event loop) or 5 s have passed; prints what it read last.
-clipboard_until() {
-  local got=
-  for _ in $(seq 50); do
-    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$got" = "$1" ] && break
-    sleep 0.1
-  done
-  printf '%s' "$got"
-}
+source "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool xclip import
 
 # Xvfb picks a free display itself and reports its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-# In a sanitizer build the strict string checks would stop the program inside libxkbcommon-x11,
-# whose strndup of a counted, unterminated keymap name is correct; every other check stays.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
+start_xvfb 1024x768
 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$valmora" >"$work/valmora.log" 2>&1 &
 valmora_pid=$!
 
@@ -99,13 +55,7 @@ import -window root "$build_dir/valmora-e2e-example1.png"
 xdotool key --delay 30 Tab Tab Tab
 xdotool type --delay 30 "x"
 xdotool key --delay 30 Return
-box=
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Valmora$' | grep -vx "$window" | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no error box appeared"
+box=$(wait_for_box "$window")
 sleep 0.3
 import -window root "$build_dir/valmora-e2e-error.png"
 xdotool key --delay 30 ctrl+c

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "focus_outline.h"
+#include "ui/application.h"
 #include "ui/resource_init.h"
 #include "ui/unit2.h"
 
@@ -56,6 +58,8 @@ class TestAboutBox : public QObject {
   void spaceAndClickPressOk();
   void closingGivesCancel();
   void escapeLeavesItOpen();
+  void creditsSayFreeSoftware();
+  void okShowsItsFocus();
 };
 
 void TestAboutBox::initTestCase() { InitResources(); }
@@ -281,5 +285,41 @@ void TestAboutBox::escapeLeavesItOpen() {
   QCOMPARE(result, int(QDialog::Accepted));
 }
 
-QTEST_MAIN(TestAboutBox)
+void TestAboutBox::creditsSayFreeSoftware() {
+  TAboutBox box;
+  QStringList texts;
+  for (const QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
+  const QString all = texts.join(u' ');
+  QVERIFY2(all.contains(QStringLiteral("Freie Software")), qPrintable(all));
+  QVERIFY2(!all.contains(QStringLiteral("Freeware"), Qt::CaseInsensitive), qPrintable(all));
+}
+
+void TestAboutBox::okShowsItsFocus() {
+  TAboutBox box;
+  int unfocused_ink = -1;
+  int focused_ink = -1;
+  bool still_default = false;
+  RunModal(box, [&] {
+    QPushButton* ok = OkButton(box);
+    // The run gives OK the focus; a Tab keeps it there, as it is the only tab stop.
+    Type(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    focused_ink = FocusOutlineInk(ok);
+    still_default = ok->isDefault();
+    ok->clearFocus();
+    unfocused_ink = FocusOutlineInk(ok);
+    box.accept();
+  });
+  QCOMPARE(unfocused_ink, 0);
+  QVERIFY2(focused_ink >= 10, qPrintable(QString::number(focused_ink)));
+  QVERIFY(still_default);
+}
+
+// The About box as the program shows it, in the application's style and font.
+int main(int argc, char* argv[]) {
+  ValmoraApplication app(argc, argv);
+  TestAboutBox test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_about_box.moc"

@@ -3,12 +3,18 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <iterator>
+#include <vector>
 
 #include "calc/failure.h"
 #include "calc/number_settings.h"
 #include "ui/application.h"
+#include "ui/unit1.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ class ApplicationTest : public QObject {
   void sharedFontAndIcon();
   void failureEscapingAnEventIsShownAndTheLoopGoesOn();
   void localeChangeReadsTheSettingsAgain();
+  void qtOptionsOnTheCommandLineHaveNoEffect();
 };
 
 void ApplicationTest::initTestCase() {
@@ -83,8 +90,51 @@ void ApplicationTest::localeChangeReadsTheSettingsAgain() {
   QCOMPARE(QString(QChar(calc::TheNumberSettings().DecimalMark)), system_mark);
 }
 
+// Qt's own options, each of which would change the window or the platform if Qt saw it.
+char* const kQtOptions[] = {
+    const_cast<char*>("-reverse"),
+    const_cast<char*>("-geometry"),
+    const_cast<char*>("300x200+0+0"),
+    const_cast<char*>("-qwindowgeometry"),
+    const_cast<char*>("300x200+0+0"),
+    const_cast<char*>("-qwindowtitle"),
+    const_cast<char*>("Fremd"),
+    const_cast<char*>("-style"),
+    const_cast<char*>("fusion"),
+    const_cast<char*>("-platform"),
+    const_cast<char*>("minimal"),
+    const_cast<char*>("-stylesheet"),
+    const_cast<char*>("/nonexistent.qss"),
+    const_cast<char*>("-widgetcount"),
+};
+constexpr int kQtOptionCount = static_cast<int>(std::size(kQtOptions));
+
+void ApplicationTest::qtOptionsOnTheCommandLineHaveNoEffect() {
+  QCOMPARE(QCoreApplication::arguments().size(), 1);
+  QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+  QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  QVERIFY(QApplication::style()->inherits("ValmoraStyle"));
+  QVERIFY(qApp->styleSheet().isEmpty());
+
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Valmora"));
+  QCOMPARE(form.layoutDirection(), Qt::LeftToRight);
+  QCOMPARE(form.frameGeometry(),
+           QRect(FirstPlacement(form.screen()->virtualSize()), QSize(811, 436)));
+}
+
+// The application object is handed the test's path followed by Qt's own options, as the
+// program would be started with them; the test itself takes its usual arguments.
 int main(int argc, char* argv[]) {
-  ValmoraApplication app(argc, argv);
+  std::vector<char*> with_options{argv[0]};
+  with_options.insert(with_options.end(), std::begin(kQtOptions), std::end(kQtOptions));
+  with_options.push_back(nullptr);
+  int with_options_count = 1 + kQtOptionCount;
+  ValmoraApplication app(with_options_count, with_options.data());
+  // The arguments are left as they were given.
+  if (with_options_count != 1 + kQtOptionCount || with_options[1] != kQtOptions[0]) return 1;
   ApplicationTest test;
   return QTest::qExec(&test, argc, argv);
 }

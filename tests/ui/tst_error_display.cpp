@@ -124,22 +124,40 @@ void ErrorDisplayTest::visibleText_data() {
   QTest::newRow("empty") << ""
                          << "";
   QTest::newRow("exactly the limit") << full << full;
-  QTest::newRow("one over the limit") << full + u'y' << full + ellipsis;
+  constexpr qsizetype kHalf = kMaxVisibleCharacters / 2;
+  QTest::newRow("one over the limit: the middle gives way")
+      << u'a' + full << u'a' + QString(kHalf - 1, u'x') + ellipsis + QString(kHalf, u'x');
+  const QString sentence = QStringLiteral("' ist kein gültiger Integerwert.");
+  const QString quoted =
+      u'\'' + QStringLiteral("12") + QString(100 * 1024, u'5') + QStringLiteral("89") + sentence;
+  QTest::newRow("100 kB field text keeps its start, its end and the sentence")
+      << quoted
+      << u'\'' + QStringLiteral("12") + QString(kHalf - 3, u'5') + ellipsis +
+             QString(kHalf - 2 - sentence.size(), u'5') + QStringLiteral("89") + sentence;
   QString lines;
-  for (int i = 0; i < 30; ++i) lines += QStringLiteral("Zeile\n");
+  for (int i = 1; i <= 30; ++i) lines += QStringLiteral("Zeile %1\n").arg(i);
   QString kept;
-  for (int i = 0; i < kMaxVisibleLines; ++i) kept += QStringLiteral("Zeile\n");
-  kept.chop(1);
-  QTest::newRow("too many lines") << lines << kept + ellipsis;
-  // A character of two UTF-16 units straddling the cut is dropped whole.
-  const QString straddling =
-      QString(kMaxVisibleCharacters - 1, u'x') + QStringLiteral("\U0001F525z");
+  for (int i = 1; i <= 12; ++i) kept += QStringLiteral("Zeile %1\n").arg(i);
+  kept += ellipsis;
+  for (int i = 20; i <= 30; ++i) kept += QStringLiteral("\nZeile %1").arg(i);
+  kept += u'\n';
+  QTest::newRow("too many lines: the middle ones give way") << lines << kept;
+  QString at_limit;
+  for (int i = 1; i < kMaxVisibleLines; ++i) at_limit += QStringLiteral("Zeile\n");
+  at_limit += QStringLiteral("Zeile");
+  QTest::newRow("exactly the lines") << at_limit << at_limit;
   QString pairs;
   for (int i = 0; i < 100; ++i) pairs += QStringLiteral("\U0001F525");
   QTest::newRow("long run of two-unit characters") << pairs << pairs;
   QTest::newRow("long word") << QString(300, u'7') << QString(300, u'7');
-  QTest::newRow("surrogate pair at the cut")
-      << straddling << QString(kMaxVisibleCharacters - 1, u'x') + ellipsis;
+  // A character of two UTF-16 units straddling a cut is dropped whole.
+  const QString fire = QStringLiteral("\U0001F525");
+  QTest::newRow("surrogate pair at the end of the start")
+      << QString(kHalf - 1, u'x') + fire + QString(kHalf, u'y')
+      << QString(kHalf - 1, u'x') + ellipsis + QString(kHalf, u'y');
+  QTest::newRow("surrogate pair at the start of the end")
+      << QString(kHalf + 1, u'x') + fire + QString(kHalf - 1, u'y')
+      << QString(kHalf, u'x') + ellipsis + QString(kHalf - 1, u'y');
 }
 
 void ErrorDisplayTest::visibleText() {
@@ -224,10 +242,12 @@ void ErrorDisplayTest::hugeMessageKeepsTheBoxOnTheScreen() {
     QRect box_geometry;
     QRect screen_geometry;
     qsizetype shown_length = 0;
+    QString shown_text;
     WithNextBox([&](QMessageBox& box) {
       box_geometry = box.frameGeometry();
       screen_geometry = box.screen()->availableGeometry();
-      shown_length = QString(box.text()).remove(QChar(0x200B)).size();
+      shown_text = QString(box.text()).remove(QChar(0x200B));
+      shown_length = shown_text.size();
       QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     });
     ShowErrorMessage(message);
@@ -237,6 +257,9 @@ void ErrorDisplayTest::hugeMessageKeepsTheBoxOnTheScreen() {
         qPrintable(
             QStringLiteral("box %1 x %2").arg(box_geometry.width()).arg(box_geometry.height())));
     QCOMPARE(shown_length, kMaxVisibleCharacters + 1);
+    // The start and the end of the field text, and the sentence around it.
+    QVERIFY(shown_text.startsWith(QString::fromStdString(message.substr(0, 20))));
+    QVERIFY(shown_text.endsWith(QString::fromStdString(message.substr(message.size() - 60) + ".")));
     // The copy keeps the whole message.
     QVERIFY(QGuiApplication::clipboard()->text().contains(QString::fromStdString(message + ".")));
   }

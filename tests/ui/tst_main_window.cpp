@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,16 +15,22 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <QtMath>
+#include <algorithm>
 #include <memory>
 
 #include "calc/number_settings.h"
+#include "focus_outline.h"
 #include "ui/application.h"
 #include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"
+#include "ui/schematic_zoom.h"
 #include "ui/unit1.h"
 #include "ui/window_placement.h"
 
@@ -130,6 +137,22 @@ class MainWindowTest : public QObject {
   void cOnAButtonCloses();
   void cInAFieldIsTyped();
   void enterOnSchliessenCloses();
+
+  void resultsShownFromTheirStart_data();
+  void resultsShownFromTheirStart();
+  void altCInEitherCaseCloses_data();
+  void altCInEitherCaseCloses();
+  void otherAltKeysTypeNothing_data();
+  void otherAltKeysTypeNothing();
+  void activeButtonIsDrawnWithTheDefaultFrame();
+  void focusedButtonShowsAFocusRectangle_data();
+  void focusedButtonShowsAFocusRectangle();
+  void groupBoxCaptionsStandOnTheFrameLine_data();
+  void groupBoxCaptionsStandOnTheFrameLine();
+  void editFieldsHaveASunkenBorder();
+  void windowAdvertisesNoMinimumSize();
+  void longFieldTextShowsItsStartEndAndSentence();
+  void hoveringTheSchematicShowsItLarge();
 
  private:
   template <typename T = QLineEdit>
@@ -692,6 +715,362 @@ void MainWindowTest::enterOnSchliessenCloses() {
   QTest::keyClick(close, Qt::Key_Return);
   QTRY_VERIFY(!form_->isVisible());
   for (const QString& text : ResultTexts()) QVERIFY(text.isEmpty());
+}
+
+// Inputs whose capacitors come out negative (Ug -1,5 and Fu -1000): a result that reads as
+// positive when its first character is hidden.
+const QStringList kNegativeCapacitors = {"250",       "-1,5",  "0,002", "1",
+                                         "100000000", "-1000", "100",   "62500"};
+
+void MainWindowTest::resultsShownFromTheirStart_data() {
+  QTest::addColumn<QStringList>("inputs");
+  QTest::addColumn<QString>("enter_in");
+  QTest::addColumn<QString>("ce");
+  QTest::newRow("negative capacitors, Enter in EdRi") << kNegativeCapacitors << "EdRi"
+                                                      << "-3,18309952406296E-12";
+  QTest::newRow("example 1, Enter in the result field EdCe")
+      << kExampleOne << "EdCe" << kExampleOneResults[3];
+}
+
+void MainWindowTest::resultsShownFromTheirStart() {
+  QFETCH(QStringList, inputs);
+  QFETCH(QString, enter_in);
+  QFETCH(QString, ce);
+  // Each result field first shows a long typed text from its end, with the caret there.
+  for (const char* name : kResults) Type(name, QString(60, u'8'));
+  TypeInputs(inputs);
+  form_->grab();
+  PressEnterIn(enter_in.toLatin1().constData());
+  QCOMPARE(Find("EdCe")->text(), ce);
+  form_->grab();  // paints the fields as the screen shows them, which places their texts
+  for (const char* name : kResults) {
+    const QLineEdit* field = Find(name);
+    QVERIFY2(field->text() != QString(60, u'8'), name);
+    QVERIFY2(field->cursorPosition() == 0, name);
+    QVERIFY2(!field->hasSelectedText(), name);
+    // The caret at the start of the text shows at the field's left: the text is not scrolled.
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(caret.center().x() >= 0 && caret.center().x() < field->width() / 4,
+             qPrintable(QStringLiteral("%1 caret at %2").arg(name).arg(caret.center().x())));
+  }
+  QCOMPARE(QApplication::focusWidget()->objectName(), enter_in);
+}
+
+void MainWindowTest::altCInEitherCaseCloses_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<char>("letter");
+  QTest::addColumn<int>("modifiers");
+  for (const char* focus : {"EdRg", "EdCe", "BitBtn3", "BitBtn4"}) {
+    QTest::addRow("Alt+c in %s", focus) << QString(focus) << 'c' << int(Qt::AltModifier);
+    QTest::addRow("Alt+Shift+C in %s", focus)
+        << QString(focus) << 'C' << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::addRow("Alt+C with Caps Lock in %s", focus)
+        << QString(focus) << 'C' << int(Qt::AltModifier);
+    QTest::addRow("Alt+Shift+c with Caps Lock in %s", focus)
+        << QString(focus) << 'c' << int(Qt::AltModifier | Qt::ShiftModifier);
+  }
+}
+
+void MainWindowTest::altCInEitherCaseCloses() {
+  QFETCH(QString, focus);
+  QFETCH(char, letter);
+  QFETCH(int, modifiers);
+  Type("EdRg", "470000");
+  auto* widget = Find<QWidget>(focus.toLatin1().constData());
+  widget->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(widget, letter, Qt::KeyboardModifiers(modifiers));
+  QTRY_VERIFY(!form_->isVisible());
+  QCOMPARE(Find("EdRg")->text(), QStringLiteral("470000"));
+  for (const QString& text : ResultTexts()) QVERIFY(text.isEmpty());
+}
+
+void MainWindowTest::otherAltKeysTypeNothing_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<char>("character");
+  QTest::addColumn<int>("modifiers");
+  struct Key {
+    const char* name;
+    char character;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {
+      {"Alt+x", 'x', Qt::AltModifier},
+      {"Alt+Shift+X", 'X', Qt::AltModifier | Qt::ShiftModifier},
+      {"Alt+X with Caps Lock", 'X', Qt::AltModifier},
+      {"Alt+5", '5', Qt::AltModifier},
+      {"Alt+Shift+5", '%', Qt::AltModifier | Qt::ShiftModifier},
+      {"Alt+keypad 5", '5', Qt::AltModifier | Qt::KeypadModifier},
+      {"Alt+keypad decimal", ',', Qt::AltModifier | Qt::KeypadModifier},
+      {"Alt+minus", '-', Qt::AltModifier},
+      {"Alt+Space", ' ', Qt::AltModifier},
+  };
+  for (const char* focus : {"EdUb", "EdTWa", "BitBtn3", "BitBtn4"}) {
+    for (const Key& key : keys) {
+      QTest::newRow((QByteArray(key.name) + " in " + focus).constData())
+          << QString(focus) << key.character << int(key.modifiers);
+    }
+  }
+}
+
+void MainWindowTest::otherAltKeysTypeNothing() {
+  QFETCH(QString, focus);
+  QFETCH(char, character);
+  QFETCH(int, modifiers);
+  TypeInputs(kExampleOne);
+  Type("EdTWa", "7");
+  auto* widget = Find<QWidget>(focus.toLatin1().constData());
+  widget->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(widget, character, Qt::KeyboardModifiers(modifiers));
+  QTest::qWait(200);  // long enough for a button's animated click to land
+  QVERIFY(form_->isVisible());
+  QCOMPARE(QApplication::focusWidget(), widget);
+  for (int i = 0; i < 8; ++i) QCOMPARE(Find(kInputs[i])->text(), kExampleOne[i]);
+  QCOMPARE(ResultTexts(), QStringList({"", "", "", "", "", "", "7"}));
+  // Without Alt the same key types as before; Ctrl+Alt, which is AltGr on Windows, too.
+  if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+    QTest::keyClick(field, Qt::Key_End);
+    const QString before = field->text();
+    QTest::keyClick(field, character, Qt::KeyboardModifiers(modifiers) & ~Qt::AltModifier);
+    QTest::keyClick(field, '@', Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(field->text(), before + QChar::fromLatin1(character) + u'@');
+  }
+}
+
+// The middle of each of the four outermost lines of a button's picture: dark all round for
+// the frame of a default button, light at the top and left for a plain raised button.
+QList<int> EdgeGreys(QPushButton* button) {
+  const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int w = image.width();
+  const int h = image.height();
+  return {qGray(image.pixel(w / 2, 0)), qGray(image.pixel(0, h / 2)),
+          qGray(image.pixel(w / 2, h - 1)), qGray(image.pixel(w - 1, h / 2))};
+}
+
+void MainWindowTest::activeButtonIsDrawnWithTheDefaultFrame() {
+  auto* calculate = Find<QPushButton>("BitBtn3");
+  auto* close = Find<QPushButton>("BitBtn4");
+  const auto framed = [](QPushButton* button) {
+    const QList<int> greys = EdgeGreys(button);
+    const int shadow = qGray(button->palette().color(QPalette::Shadow).rgb());
+    return std::all_of(greys.begin(), greys.end(), [shadow](int grey) { return grey == shadow; });
+  };
+  const auto raised = [](QPushButton* button) { return EdgeGreys(button)[0] > 192; };
+  // The focus in a field: "Berechnen" is the active button.
+  QVERIFY(framed(calculate));
+  QVERIFY(raised(close));
+  // Tab from EdTWa to "Berechnen" and on to "Schließen": the frame follows the focus.
+  Find("EdTWa")->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(Find("EdTWa"), Qt::Key_Tab);
+  QVERIFY(framed(calculate));
+  QVERIFY(raised(close));
+  QTest::keyClick(calculate, Qt::Key_Tab);
+  QVERIFY(framed(close));
+  QVERIFY(raised(calculate));
+}
+
+void MainWindowTest::focusedButtonShowsAFocusRectangle_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("from");
+  QTest::newRow("Berechnen, Tab from EdTWa") << "BitBtn3"
+                                             << "EdTWa";
+  QTest::newRow("Schließen, Tab from Berechnen") << "BitBtn4"
+                                                 << "BitBtn3";
+}
+
+void MainWindowTest::focusedButtonShowsAFocusRectangle() {
+  QFETCH(QString, button);
+  QFETCH(QString, from);
+  auto* pressed = Find<QPushButton>(button.toLatin1().constData());
+  auto* start = Find<QWidget>(from.toLatin1().constData());
+  start->setFocus(Qt::MouseFocusReason);
+  // Without the focus the button shows no outline, also where it is drawn as the default
+  // button.
+  QCOMPARE(FocusOutlineInk(pressed), 0);
+  const bool was_default = pressed->isDefault();
+  pressed->setDefault(true);
+  QCOMPARE(FocusOutlineInk(pressed), 0);
+  pressed->setDefault(was_default);
+
+  QTest::keyClick(start, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), pressed);
+  QVERIFY(pressed->isDefault());  // the active button keeps the default frame
+  const int ink = FocusOutlineInk(pressed);
+  QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 outline pixels").arg(ink)));
+}
+
+void MainWindowTest::groupBoxCaptionsStandOnTheFrameLine_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Eingaben") << "GroupBox3";
+  QTest::newRow("Ausgaben") << "GroupBox4";
+}
+
+// Where a group box's frame and caption are drawn, found in its picture at the screen's scale.
+void MainWindowTest::groupBoxCaptionsStandOnTheFrameLine() {
+  QFETCH(QString, name);
+  auto* box = Find<QGroupBox>(name.toLatin1().constData());
+  const qreal ratio = box->devicePixelRatioF();
+  const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb face = form_->palette().color(QPalette::Window).rgb();
+  QCOMPARE(box->palette().color(QPalette::Window).rgb(), face);
+  const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(face) - 40; };
+
+  // The frame's top line: the first row, from the top, dark across the right half.
+  int line = -1;
+  for (int y = 0; y < image.height() / 4 && line < 0; ++y) {
+    int dark = 0;
+    for (int x = image.width() / 2; x < image.width() - qCeil(4 * ratio); ++x) dark += ink(x, y);
+    if (dark > image.width() / 2 - qCeil(8 * ratio)) line = y;
+  }
+  QVERIFY2(line > 0, "no frame line below the box's top");
+  // The caption's ink above the line; nothing else is drawn there.
+  QRect caption;
+  for (int y = 0; y < line; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (ink(x, y)) caption |= QRect(x, y, 1, 1);
+    }
+  }
+  QVERIFY(!caption.isEmpty());
+  // It goes on below the line, inside the frame, where the rows begin further down.
+  bool below = false;
+  for (int y = line + qCeil(2 * ratio); y < line + qCeil(8 * ratio); ++y) {
+    for (int x = caption.left(); x <= caption.right(); ++x) below = below || ink(x, y);
+  }
+  QVERIFY2(below, "the caption does not cross the frame line");
+  // Indented from the frame's left edge, which is the box's left edge.
+  QVERIFY2(caption.left() >= qRound(4 * ratio), qPrintable(QString::number(caption.left())));
+  QVERIFY(ink(0, line + qCeil(4 * ratio)));
+  // The inside of the box, below its rows, has the window's face colour.
+  QCOMPARE(image.pixel(image.width() / 2, image.height() - qCeil(6 * ratio)), face);
+  QCOMPARE(image.pixel(qCeil(4 * ratio), image.height() / 2), face);
+}
+
+void MainWindowTest::editFieldsHaveASunkenBorder() {
+  for (const char* name : {"EdUb", "EdRi", "EdUa", "EdTWa"}) {
+    QLineEdit* field = Find(name);
+    const qreal ratio = field->devicePixelRatioF();
+    const QImage image = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb base = field->palette().color(QPalette::Base).rgb();
+    const int w = image.width();
+    const int h = image.height();
+    // Two lines on each side: dark above and left, light below and right, the window colour
+    // inside.
+    const int mid_x = w / 2;
+    const int mid_y = h / 2;
+    const int step = qCeil(ratio);
+    QVERIFY2(qGray(image.pixel(mid_x, 0)) < qGray(image.pixel(mid_x, h - 1)), name);
+    QVERIFY2(qGray(image.pixel(0, mid_y)) < qGray(image.pixel(w - 1, mid_y)), name);
+    QVERIFY2(qGray(image.pixel(mid_x, step)) < qGray(image.pixel(mid_x, h - 1 - step)), name);
+    QVERIFY2(qGray(image.pixel(step, mid_y)) < qGray(image.pixel(w - 1 - step, mid_y)), name);
+    QVERIFY2(image.pixel(mid_x, 0) != base && image.pixel(mid_x, step) != base, name);
+    QCOMPARE(image.pixel(mid_x, 2 * step + 1), base);
+    QCOMPARE(field->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+  }
+}
+
+void MainWindowTest::windowAdvertisesNoMinimumSize() {
+  QCOMPARE(form_->minimumSize(), QSize(0, 0));
+  QCOMPARE(form_->windowHandle()->minimumSize(), QSize(0, 0));
+  QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  // Shrunk to a sliver, it stays that small and scrolls.
+  form_->resize(20, 20);
+  QTRY_COMPARE(form_->size(), QSize(20, 20));
+}
+
+void MainWindowTest::longFieldTextShowsItsStartEndAndSentence() {
+  // 100 kB pasted into EdUb: a start and an end that differ from the digits between.
+  const QString field_text =
+      QStringLiteral("1234") + QString(100 * 1024, u'5') + QStringLiteral("6789");
+  QGuiApplication::clipboard()->setText(field_text);
+  QLineEdit* ub = Find("EdUb");
+  ub->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(ub, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(ub->text(), field_text);
+
+  const QString message = u'\'' + field_text + QStringLiteral("' ist kein gültiger Integerwert.");
+  QString shown;
+  QRect box_geometry;
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, qApp, [&, timer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) return;
+    timer->stop();
+    timer->deleteLater();
+    shown = box->text().remove(QChar(0x200B));
+    box_geometry = box->frameGeometry();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  timer->start();
+  QTest::keyClick(ub, Qt::Key_Return);
+
+  QVERIFY(shown.startsWith(QStringLiteral("'12345555")));
+  QVERIFY(shown.endsWith(QStringLiteral("55556789' ist kein gültiger Integerwert.")));
+  QVERIFY(shown.contains(QChar(0x2026)));
+  QVERIFY2(
+      box_geometry.width() <= 1024 && box_geometry.height() <= 768,
+      qPrintable(QStringLiteral("%1 x %2").arg(box_geometry.width()).arg(box_geometry.height())));
+  QVERIFY(QGuiApplication::clipboard()->text().contains(message));
+}
+
+namespace {
+
+// The tooltip that shows the schematic large, while it is up.
+QLabel* VisibleSchematicTip() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == QStringLiteral("SchematicTip") && window->isVisible()) {
+      return qobject_cast<QLabel*>(window);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void MainWindowTest::hoveringTheSchematicShowsItLarge() {
+  Type("EdRa", "1");
+  auto* image2 = Find<QLabel>("Image2");
+  // Through the window, as the pointer moves: the picture is entered, and later left.
+  const auto point_at = [this](const QWidget* widget, QPoint place) {
+    QTest::mouseMove(form_->windowHandle(), widget->mapTo(form_.get(), place));
+  };
+  point_at(image2, QPoint(60, 60));
+  point_at(image2, QPoint(61, 60));
+  QTRY_VERIFY(VisibleSchematicTip() != nullptr);
+  QLabel* tip = VisibleSchematicTip();
+  QVERIFY(tip->isVisible());
+  QVERIFY(tip->windowFlags().testFlag(Qt::ToolTip));
+  QVERIFY(tip->windowFlags().testFlag(Qt::WindowTransparentForInput));
+  QCOMPARE(tip->focusPolicy(), Qt::NoFocus);
+  // The whole drawing at a third of its size, at least 480 pixels wide, reduced by the
+  // any-black rule for the screen's real pixels.
+  const QPixmap pixmap = tip->pixmap();
+  const qreal ratio = tip->devicePixelRatioF();
+  QCOMPARE(pixmap.devicePixelRatio(), ratio);
+  QVERIFY(pixmap.deviceIndependentSize().width() >= 480);
+  const QSize device_size = (QSizeF(SchematicZoom::kZoomedSchematicSize) * ratio).toSize();
+  QCOMPARE(pixmap.size(), device_size);
+  InitResources();
+  QImage expected =
+      ScaleAnyBlack(BlackRuns::FromResource(QStringLiteral(":/schematic.runs")), device_size)
+          .convertToFormat(QImage::Format_RGB32);
+  expected.setDevicePixelRatio(ratio);
+  QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_RGB32), expected);
+  // Shown without taking the focus or the activation; the box keeps its small picture.
+  QCOMPARE(QApplication::activeWindow(), form_.get());
+  QCOMPARE(QApplication::focusWidget(), Find("EdRa"));
+  QCOMPARE(image2->pixmap().size(), (QSizeF(121, 121) * form_->devicePixelRatioF()).toSize());
+
+  // A key closes it and types as usual.
+  QTest::keyClick(Find("EdRa"), Qt::Key_2);
+  QVERIFY(!tip->isVisible());
+  QCOMPARE(Find("EdRa")->text(), QStringLiteral("12"));
+  // Shown again, leaving the picture closes it.
+  point_at(image2, QPoint(30, 30));
+  point_at(image2, QPoint(31, 30));
+  QTRY_VERIFY(tip->isVisible());
+  point_at(Find("EdRa"), QPoint(5, 5));
+  QTRY_VERIFY(!tip->isVisible());
 }
 
 int main(int argc, char* argv[]) {
