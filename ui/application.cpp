@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QTranslator>
 
@@ -32,6 +33,15 @@ class SettingsChangeFilter final : public QAbstractNativeEventFilter {
     return false;
   }
 };
+
+// Windows has no DejaVu Sans Condensed: the program carries its regular and bold faces in its
+// resources, so that every label ends before its field as it does on Linux.
+void AddCarriedFonts() {
+  for (const char* face :
+       {":/fonts/DejaVuSansCondensed.ttf", ":/fonts/DejaVuSansCondensed-Bold.ttf"}) {
+    QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+  }
+}
 #endif
 
 }  // namespace
@@ -44,6 +54,9 @@ QFont ValmoraFont() {
 
 ValmoraApplication::ValmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InitResources();
+#ifdef Q_OS_WIN
+  AddCarriedFonts();
+#endif
   setFont(ValmoraFont());
   setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
   // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.

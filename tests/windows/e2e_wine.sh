@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The Windows installer and program under Wine on a virtual X display, used as a person would.
+# In a fresh Wine prefix the installer runs silently (/S); the installed program is started
+# from its Start-menu entry under a German locale, where it takes worked example 1 typed with
+# decimal commas and gives its results with commas (each field read by Tab, Ctrl+C and the X
+# clipboard); an empty field gives its error box, which Ctrl+C copies; Alt+C closes the
+# program with exit code 0. Under an English locale the same example gives decimal points.
+# Last the uninstaller removes what the installer put there. Screenshots go to the build
+# folder.
+#
+# Usage: e2e_wine.sh <build folder holding the installer>
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+setup_exe=$(find "$build_dir" -maxdepth 1 -name '*-setup.exe' | head -n 1)
+[ -n "$setup_exe" ] || { echo "FAIL: no *-setup.exe in $build_dir" >&2; exit 1; }
+
+for tool in wine wineserver Xvfb xdotool xclip import; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is missing (scripts/setup-windows.sh installs it)" >&2
+    exit 1
+  }
+done
+locale -a | grep -qix 'de_DE.utf8' || {
+  echo "FAIL: the locale de_DE.UTF-8 is not generated (scripts/setup.sh generates it)" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+xvfb_pid=
+valmora_pid=
+cleanup() {
+  [ -n "$valmora_pid" ] && kill "$valmora_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Reads the clipboard until it holds the expected text or 10 s have passed; prints what it
+# read last. Windows line ends are read as Unix ones.
+clipboard_until() {
+  local got=
+  for _ in $(seq 100); do
+    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+    [ "$got" = "$1" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$got"
+}
+
+# Waits up to $2 tenths of a second for a visible window whose title is exactly $1 and that
+# is none of the windows listed after; prints its id.
+wait_window() {
+  local title=$1 tenths=$2 id
+  shift 2
+  for _ in $(seq "$tenths"); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null |
+         grep -vxF -f <(printf '%s\n' "$@" 0) | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# The X server first: a prefix made while DISPLAY names no running server shows no windows.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko prompts, and no menu entries for the host's desktop from the Start menu.
+export WINEDLLOVERRIDES='mscoree=d;mshtml=d;winemenubuilder.exe=d'
+LANG=de_DE.UTF-8 wine wineboot --init >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot: $(cat "$work/wineboot.log")"
+wineserver -w
+
+# Silent installation, as an administrator would run it.
+LANG=de_DE.UTF-8 wine "$setup_exe" /S >"$work/setup.log" 2>&1 || fail "setup: $(cat "$work/setup.log")"
+wineserver -w
+program_dir="$WINEPREFIX/drive_c/Program Files/Valmora"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+[ -f "$program_dir/valmora.exe" ] || fail "not installed: $program_dir/valmora.exe"
+[ -f "$program_dir/Uninstall.exe" ] || fail "no uninstaller in $program_dir"
+[ -f "$start_menu/Valmora.lnk" ] || fail "no Start-menu entry in $start_menu"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Valmora' /v DisplayVersion \
+  2>/dev/null | tr -d '\r' | grep -q 'DisplayVersion' || fail "the uninstaller is not registered"
+echo "ok installed silently into Program Files, with Start-menu entry and uninstaller"
+
+# One run of the installed program, started from its Start-menu entry under locale $1: types
+# worked example 1 with decimal mark $2, reads the eight results, screenshots to $3. With
+# $4 = box, it then empties the first field and checks the error box and its copy. Alt+C must
+# end the program with exit code 0.
+run_example() {
+  local lang=$1 mark=$2 screenshot=$3 with_box=${4:-}
+  LANG=$lang wine start /wait /b 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Valmora.lnk' \
+    >"$work/valmora.log" 2>&1 &
+  valmora_pid=$!
+  local window
+  window=$(wait_window Valmora 300) || fail "no window 'Valmora' appeared under $lang"
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+
+  local inputs=(250 "1${mark}5" "0${mark}002" 1 1000000 20 100 62500)
+  for i in "${!inputs[@]}"; do
+    xdotool type --delay 40 "${inputs[$i]}"
+    [ "$i" -lt 7 ] && xdotool key --delay 40 Tab
+  done
+  xdotool key --delay 40 Return
+  sleep 0.5
+
+  local expected=(125 750 "2${mark}12206634937531E-5" "1${mark}59154976203148E-8" 62500 50
+                  "0${mark}25")
+  local names=(Ua Rk Ck Ce Ra V TWa) got
+  for i in "${!expected[@]}"; do
+    xdotool key --delay 40 Tab ctrl+c
+    got=$(clipboard_until "${expected[$i]}")
+    [ "$got" = "${expected[$i]}" ] ||
+      fail "$lang: ${names[$i]}: expected '${expected[$i]}', copied '$got'"
+    echo "ok $lang: ${names[$i]} = $got"
+  done
+  import -window root "$screenshot"
+
+  if [ "$with_box" = box ]; then
+    # On round through "Berechnen" and "Schließen" to the first field, which is emptied.
+    xdotool key --delay 40 Tab Tab Tab ctrl+a BackSpace Return
+    local box
+    box=$(wait_window Valmora 100 "$window") || fail "$lang: no error box for an empty field"
+    sleep 0.5
+    import -window root "${screenshot%.png}-error.png"
+    xdotool key --delay 40 ctrl+c
+    local box_copy=$'---------------------------\nValmora\n---------------------------\n'
+    box_copy+=$'\'\' ist kein gültiger Integerwert.\n---------------------------\nOK   \n'
+    box_copy+=$'---------------------------'
+    got=$(clipboard_until "$box_copy")
+    [ "$got" = "$box_copy" ] || fail "$lang: error box copy: '$got'"
+    echo "ok $lang: empty field gives the box, Ctrl+C copies it"
+    xdotool key --delay 40 Return
+    for _ in $(seq 50); do
+      xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" || break
+      sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" && fail "the box stayed open"
+    sleep 0.3
+  fi
+
+  xdotool key --delay 40 alt+c
+  for _ in $(seq 200); do
+    kill -0 "$valmora_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$valmora_pid" 2>/dev/null && fail "$lang: Alt+C did not close the program"
+  local status=0
+  wait "$valmora_pid" || status=$?
+  valmora_pid=
+  [ "$status" -eq 0 ] || fail "$lang: exit code $status; log: $(cat "$work/valmora.log")"
+  echo "ok $lang: closed with Alt+C, exit code 0"
+  wineserver -w
+}
+
+run_example de_DE.UTF-8 , "$build_dir/valmora-wine-de.png" box
+run_example en_US.UTF-8 . "$build_dir/valmora-wine-en.png"
+
+# The uninstaller runs a copy of itself from the temporary folder; wineserver -w waits for it.
+wine "$program_dir/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "uninstall failed"
+wineserver -w
+[ ! -e "$program_dir/valmora.exe" ] || fail "the uninstaller left valmora.exe"
+[ ! -e "$start_menu/Valmora.lnk" ] || fail "the uninstaller left the Start-menu entry"
+echo "ok uninstalled silently; screenshots in $build_dir"
