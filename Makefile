@@ -97,10 +97,12 @@ windows:
 	@bash scripts/setup-windows.sh build
 	bash scripts/build-windows.sh $(WINDOWS_BUILD)
 
-# The installer and the installed program under Wine on Xvfb, as a user would use them.
+# The installer and the installed program under Wine on Xvfb, as a user would use them, and the
+# window's layout measured by the Windows font engine.
 test-windows: windows
 	@bash scripts/setup-windows.sh
 	@bash scripts/setup-locale.sh
+	cmake --build $(WINDOWS_BUILD) -j 2 --target windows_layout_check
 	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
 
 # Every build folder that these targets make.

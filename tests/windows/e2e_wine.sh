@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer and program under Wine on a virtual X display, used as a person would.
-# In a fresh Wine prefix the installer runs silently (/S); the installed program is started
+# In a fresh Wine prefix the installer runs silently (/S); the window's layout is measured with
+# the Windows font engine (bin/windows_layout_check.exe); the installed program is started
 # from its Start-menu entry under a German locale, where it takes worked example 1 typed with
 # decimal commas and gives its results with commas (each field read by Tab, Ctrl+C and the X
 # clipboard); an empty field gives its error box, which Ctrl+C copies; Alt+C closes the
@@ -8,7 +9,7 @@
 # Last the uninstaller removes what the installer put there. Screenshots go to the build
 # folder.
 #
-# Usage: e2e_wine.sh <build folder holding the installer>
+# Usage: e2e_wine.sh <build folder holding the installer and bin/windows_layout_check.exe>
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
@@ -96,6 +97,12 @@ start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Program
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Valmora' /v DisplayVersion \
   2>/dev/null | tr -d '\r' | grep -q 'DisplayVersion' || fail "the uninstaller is not registered"
 echo "ok installed silently into Program Files, with Start-menu entry and uninstaller"
+
+# The labels against their fields, with the fonts the program carries.
+LANG=de_DE.UTF-8 wine "$build_dir/bin/windows_layout_check.exe" >"$work/layout.log" 2>&1 ||
+  fail "layout: $(tr -d '\r' <"$work/layout.log")"
+wineserver -w
+echo "ok layout: $(tr -d '\r' <"$work/layout.log" | tail -n 1)"
 
 # One run of the installed program, started from its Start-menu entry under locale $1: types
 # worked example 1 with decimal mark $2, reads the eight results, screenshots to $3. With
