@@ -29,32 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Reads the clipboard until it holds the expected text (the program answers the request from
-# its event loop) or 5 s have passed; prints what it read last.
-clipboard_until() {
-  local got=
-  for _ in $(seq 50); do
-    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$got" = "$1" ] && break
-    sleep 0.1
-  done
-  printf '%s' "$got"
-}
-
-# Xvfb picks a free display itself and reports its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/../x11_session.sh"
+start_xvfb "$work"
 
 # In a sanitizer build the strict string checks would stop the program inside libxkbcommon-x11,
 # whose strndup of a counted, unterminated keymap name is correct; every other check stays.

@@ -32,28 +32,13 @@ xvfb_pid=
 valmora_pid=
 cleanup() {
   [ -n "$valmora_pid" ] && kill "$valmora_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Reads the clipboard until it holds the expected text or 10 s have passed; prints what it
-# read last. Windows line ends are read as Unix ones.
-clipboard_until() {
-  local got=
-  for _ in $(seq 100); do
-    got=$(timeout 2 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
-    [ "$got" = "$1" ] && break
-    sleep 0.1
-  done
-  printf '%s' "$got"
-}
+source "$(dirname "$0")/../x11_session.sh"
 
 # Waits up to $2 tenths of a second for a visible window whose title is exactly $1 and that
 # is none of the windows listed after; prints its id.
@@ -70,14 +55,7 @@ wait_window() {
 }
 
 # The X server first: a prefix made while DISPLAY names no running server shows no windows.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work"
 
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko prompts, and no menu entries for the host's desktop from the Start menu.
@@ -131,7 +109,7 @@ run_example() {
   local names=(Ua Rk Ck Ce Ra V TWa) got
   for i in "${!expected[@]}"; do
     xdotool key --delay 40 Tab ctrl+c
-    got=$(clipboard_until "${expected[$i]}")
+    got=$(clipboard_until "${expected[$i]}" 100)
     [ "$got" = "${expected[$i]}" ] ||
       fail "$lang: ${names[$i]}: expected '${expected[$i]}', copied '$got'"
     echo "ok $lang: ${names[$i]} = $got"
@@ -149,7 +127,7 @@ run_example() {
     local box_copy=$'---------------------------\nValmora\n---------------------------\n'
     box_copy+=$'\'\' ist kein gültiger Integerwert.\n---------------------------\nOK   \n'
     box_copy+=$'---------------------------'
-    got=$(clipboard_until "$box_copy")
+    got=$(clipboard_until "$box_copy" 100)
     [ "$got" = "$box_copy" ] || fail "$lang: error box copy: '$got'"
     echo "ok $lang: empty field gives the box, Ctrl+C copies it"
     xdotool key --delay 40 Return
