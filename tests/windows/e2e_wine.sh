@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # The Windows installer and program under Wine on a virtual X display, used as a person would.
-# In a fresh Wine prefix the installer runs silently (/S); the window's layout is measured with
-# the Windows font engine (bin/windows_layout_check.exe); the installed program is started
-# from its Start-menu entry under a German locale, where it takes worked example 1 typed with
-# decimal commas and gives its results with commas (each field read by Tab, Ctrl+C and the X
-# clipboard); an empty field gives its error box, which Ctrl+C copies; Alt+C closes the
-# program with exit code 0. Under an English locale the same example gives decimal points.
-# Last the uninstaller removes what the installer put there. Screenshots go to the build
-# folder.
+# First the built program's file: a GUI-subsystem program with the icon MAINICON and the
+# project's version, importing only Windows' own libraries. In a fresh Wine prefix the
+# installer runs silently (/S); the window's layout is measured with the Windows font engine
+# (bin/windows_layout_check.exe); the installed program is started from its Start-menu entry
+# under a German locale, where it takes worked example 1 typed with decimal commas and gives
+# its results with commas (each field read by Tab, Ctrl+C and the X clipboard); an empty field
+# gives its error box, which Ctrl+C copies; Alt+C closes the program with exit code 0. Under an
+# English locale the same example gives decimal points. Last the uninstaller removes what the
+# installer put there. Screenshots go to the build folder.
 #
-# Usage: e2e_wine.sh <build folder holding the installer and bin/windows_layout_check.exe>
+# Usage: e2e_wine.sh <build folder of scripts/build-windows.sh, with the layout check built>
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
 setup_exe=$(find "$build_dir" -maxdepth 1 -name '*-setup.exe' | head -n 1)
 [ -n "$setup_exe" ] || { echo "FAIL: no *-setup.exe in $build_dir" >&2; exit 1; }
+# The version is the one in the installer's name, <name>-<version>-setup.exe.
+version=${setup_exe%-setup.exe}
+version=${version##*-}
 
-for tool in wine wineserver Xvfb xdotool xclip import; do
+for tool in wine wineserver Xvfb xdotool xclip import x86_64-w64-mingw32-objdump \
+  x86_64-w64-mingw32-windres; do
   command -v "$tool" >/dev/null || {
     echo "FAIL: $tool is missing (scripts/setup-windows.sh installs it)" >&2
     exit 1
@@ -53,6 +58,20 @@ wait_window() {
   done
   return 1
 }
+
+# The program as built: a GUI-subsystem program (no console window) carrying the icon MAINICON
+# and its version, that needs no library but Windows' own.
+exe=$build_dir/bin/valmora.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "valmora.exe is not a GUI program"
+foreign=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | grep -viE \
+  '^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|netapi32|userenv|mpr|d3d9|d3d11|d2d1|dwrite|dxgi|setupapi|authz|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$' || true)
+[ -z "$foreign" ] || fail "valmora.exe needs libraries Windows lacks: $foreign"
+resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | tr -d '\0')
+grep -q '^MAINICON ICON' <<<"$resources" || fail "no icon MAINICON in valmora.exe"
+grep -q "VALUE \"ProductVersion\", \"$version\"" <<<"$resources" ||
+  fail "valmora.exe does not carry version $version"
+echo "ok valmora.exe: GUI subsystem, icon MAINICON, version $version, only system libraries"
 
 # The X server first: a prefix made while DISPLAY names no running server shows no windows.
 start_xvfb "$work"
