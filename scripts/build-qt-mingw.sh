@@ -61,71 +61,39 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-started=$(date +%s)
-log "building qtbase $host_version for x86_64-w64-mingw32 into $prefix"
-rm -rf "$prefix"
+# Fetches the source into $work, with a deb-src entry for it added where the system lists none.
+fetch_source() {
+  # The source comes from the archive and suite the installed qt6-base-dev-tools came from; a
+  # deb-src entry for it is added when the system lists none.
+  if ! apt-cache showsrc "qt6-base=$host_version" 2>/dev/null | grep -q '^Package: qt6-base'; then
+    origin=$(apt-cache policy qt6-base-dev-tools |
+             awk -v v="$host_version" '$1 == "***" && $2 == v {f = 1; next}
+                                      f && $2 ~ /^https?:/ {print $2, $3; exit}')
+    [ -n "$origin" ] || { log "cannot tell which archive qt6-base-dev-tools came from"; exit 1; }
+    uri=${origin%% *}
+    suite_component=${origin#* }
+    python3 "$here/scripts/add_deb_src.py" "$uri" "${suite_component%%/*}" "${suite_component#*/}"
+    apt-get -o DPkg::Lock::Timeout=1200 update -qq
+  fi
+
+  # dpkg-source, which apt-get source calls, applies the Debian patches (format 3.0 quilt).
+  (cd "$work" && apt-get source -qq "qt6-base=$host_version") >&2
+}
+
+# An interrupted build of the same key goes on where it stopped.
 work=$cache_root/work-qt-mingw-$key
-rm -rf "$work"
-mkdir -p "$prefix" "$work"
-cp "$toolchain_src" "$prefix/toolchain-mingw64.cmake"
-
-# The source comes from the archive and suite the installed qt6-base-dev-tools came from; a
-# deb-src entry for it is added when the system lists none.
-if ! apt-cache showsrc "qt6-base=$host_version" 2>/dev/null | grep -q '^Package: qt6-base'; then
-  origin=$(apt-cache policy qt6-base-dev-tools |
-           awk -v v="$host_version" '$1 == "***" && $2 == v {f = 1; next}
-                                    f && $2 ~ /^https?:/ {print $2, $3; exit}')
-  [ -n "$origin" ] || { log "cannot tell which archive qt6-base-dev-tools came from"; exit 1; }
-  uri=${origin%% *}
-  suite_component=${origin#* }
-  python3 - "$uri" "${suite_component%%/*}" "${suite_component#*/}" <<'PY'
-import glob, re, sys
-uri, suite, component = sys.argv[1:]
-out = None
-# Copy the signing options of the entry that lists this archive, so that apt sees one source.
-for path in sorted(glob.glob('/etc/apt/sources.list.d/*.sources')):
-    for stanza in re.split(r'\n\s*\n', open(path).read()):
-        fields = {}
-        for line in stanza.splitlines():
-            m = re.match(r'^([A-Za-z-]+):\s*(.*)$', line)
-            if m:
-                fields[m.group(1).lower()] = m.group(2)
-        if uri.rstrip('/') in [u.rstrip('/') for u in fields.get('uris', '').split()] and \
-                suite in fields.get('suites', '').split():
-            out = ('Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n' %
-                   (uri, suite, component))
-            if 'signed-by' in fields:
-                out += 'Signed-By: %s\n' % fields['signed-by']
-            break
-    if out:
-        break
-if out is None:
-    for path in ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*.list')):
-        try:
-            lines = open(path).read().splitlines()
-        except OSError:
-            continue
-        for line in lines:
-            m = re.match(r'^deb\s+(\[[^\]]*\]\s+)?(\S+)\s+(\S+)\s', line)
-            if m and m.group(2).rstrip('/') == uri.rstrip('/') and m.group(3) == suite:
-                out = 'deb-src %s%s %s %s\n' % (m.group(1) or '', uri, suite, component)
-                break
-        if out:
-            break
-if out is None:
-    out = 'deb-src %s %s %s\n' % (uri, suite, component)
-    name = '/etc/apt/sources.list.d/valmora-deb-src.list'
-else:
-    name = ('/etc/apt/sources.list.d/valmora-deb-src.sources' if out.startswith('Types')
-            else '/etc/apt/sources.list.d/valmora-deb-src.list')
-open(name, 'w').write(out)
-print('build-qt-mingw: added ' + name, file=sys.stderr)
-PY
-  apt-get -o DPkg::Lock::Timeout=1200 update -qq
+started=$(date +%s)
+if [ -f "$work/build/build.ninja" ] && [ -f "$prefix/toolchain-mingw64.cmake" ]; then
+  log "resuming the build of qtbase $host_version in $work"
+  how=resumed
+else
+  log "building qtbase $host_version for x86_64-w64-mingw32 into $prefix"
+  how=built
+  rm -rf "$prefix" "$work"
+  mkdir -p "$prefix" "$work"
+  cp "$toolchain_src" "$prefix/toolchain-mingw64.cmake"
+  fetch_source
 fi
-
-# dpkg-source, which apt-get source calls, applies the Debian patches (format 3.0 quilt).
-(cd "$work" && apt-get source -qq "qt6-base=$host_version") >&2
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -f "$src/.pc/applied-patches" ] && log "Debian patches applied: $(wc -l < "$src/.pc/applied-patches")"
 
@@ -139,9 +107,9 @@ cmake --build "$work/build" --parallel "$jobs" >&2
 cmake --install "$work/build" >&2
 
 finished=$(date +%s)
-echo "qtbase $host_version, $compiler_version, $((finished - started)) s on $jobs jobs" \
-  > "$prefix/build-time.txt"
+echo "qtbase $host_version, $compiler_version: $how in $((finished - started)) s on $jobs jobs" \
+  >> "$prefix/build-time.txt"
 rm -rf "$work"
 touch "$prefix/.complete"
-log "built in $((finished - started)) s"
+log "$how in $((finished - started)) s"
 echo "$prefix"
