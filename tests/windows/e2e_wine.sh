@@ -112,6 +112,8 @@ run_example() {
   valmora_pid=$!
   local window
   window=$(wait_window Valmora 300) || fail "no window 'Valmora' appeared under $lang"
+  # start /wait ends with the program, which gives its exit code.
+  kill -0 "$valmora_pid" 2>/dev/null || fail "start /wait returned while the program runs"
   xdotool windowfocus --sync "$window"
   sleep 0.5
 
