@@ -3,6 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
@@ -21,7 +22,8 @@ SANITIZER_ENV := \
 CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
-.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean
+.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
+  windows test-windows
 
 all: build
 
@@ -87,6 +89,22 @@ install: build
 package: build
 	cmake --build $(BUILD) --target package
 
+# The Windows program $(WINDOWS_BUILD)/bin/valmora.exe, the portable
+# $(WINDOWS_BUILD)/Valmora-<version>-win64.zip and the installer Valmora-<version>-setup.exe,
+# cross-built with MinGW-w64 against a Qt built from Debian's qt6-base source once and kept in
+# /var/cache/valmora.
+windows:
+	@bash scripts/setup-windows.sh build
+	bash scripts/build-windows.sh $(WINDOWS_BUILD)
+
+# The installer and the installed program under Wine on Xvfb, as a user would use them, and the
+# window's layout measured by the Windows font engine.
+test-windows: windows
+	@bash scripts/setup-windows.sh
+	@bash scripts/setup-locale.sh
+	cmake --build $(WINDOWS_BUILD) -j 2 --target windows_layout_check
+	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
+
 # Every build folder that these targets make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

@@ -38,6 +38,11 @@ case $size in
     ;;
 esac
 
+# The end-to-end tests run under de_DE.UTF-8.
+if [ "$size" = test ]; then
+  bash "$(dirname "$0")/setup-locale.sh"
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QTranslator>
 
@@ -33,6 +34,15 @@ class SettingsChangeFilter final : public QAbstractNativeEventFilter {
     return false;
   }
 };
+
+// Windows has no DejaVu Sans Condensed: the program carries its regular and bold faces in its
+// resources, so that every label ends before its field as it does on Linux.
+void AddCarriedFonts() {
+  for (const char* face :
+       {":/fonts/DejaVuSansCondensed.ttf", ":/fonts/DejaVuSansCondensed-Bold.ttf"}) {
+    QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+  }
+}
 #endif
 
 // The command line Qt is given: the program's path and nothing else. Qt refers to both for the
@@ -59,6 +69,9 @@ ValmoraApplication::ValmoraApplication(int& argc, char** argv)
   InitResources();
   // Before the font: a new style makes the application take its palette and fonts afresh.
   setStyle(new ValmoraStyle);
+#ifdef Q_OS_WIN
+  AddCarriedFonts();
+#endif
   setFont(ValmoraFont());
   setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
   // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.

@@ -6,10 +6,24 @@
 #include <QString>
 #include <QTranslator>
 
+namespace {
+
+// Linux has Qt's translations installed beside Qt; on Windows the program carries the German
+// one in its resources.
+QString TranslationsFolder() {
+#ifdef Q_OS_WIN
+  return QStringLiteral(":/translations");
+#else
+  return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<QTranslator> InstallQtTranslations() {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+                        TranslationsFolder()) ||
       !QCoreApplication::installTranslator(translator.get())) {
     return nullptr;
   }

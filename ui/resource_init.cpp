@@ -5,6 +5,9 @@
 // Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
 static bool RegisterResources() {
   Q_INIT_RESOURCE(resources);
+#ifdef Q_OS_WIN
+  Q_INIT_RESOURCE(carried_files);
+#endif
   return true;
 }
 

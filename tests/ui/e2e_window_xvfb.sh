@@ -29,7 +29,7 @@ shot() { echo "$shots/window-scale-$scale-$1.png"; }
 # A 1024 x 768 desktop in logical pixels, whatever the scale.
 screen_w=$(px 1024)
 screen_h=$(px 768)
-start_xvfb "${screen_w}x${screen_h}"
+start_xvfb "$work" "${screen_w}x${screen_h}"
 export LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 
 window=

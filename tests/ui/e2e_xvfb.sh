@@ -16,7 +16,7 @@ source "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool xclip import
 
 # Xvfb picks a free display itself and reports its number.
-start_xvfb 1024x768
+start_xvfb "$work" 1024x768
 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$valmora" >"$work/valmora.log" 2>&1 &
 valmora_pid=$!
 
