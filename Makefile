@@ -3,6 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+ARM64_BUILD ?= build-arm64
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
@@ -18,7 +19,8 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build test test-asan fuzz bench run install package clean
+.PHONY: all setup configure build test test-asan fuzz bench run install package clean \
+  test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
 
@@ -77,6 +79,33 @@ install: build
 # The Debian package $(BUILD)/valmora_<version>_<arch>.deb, installing to /usr.
 package: build
 	cmake --build $(BUILD) --target package
+
+# The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
+# armhf, s390x, ppc64el and Windows x86-64 and run under qemu-user and Wine (build-cross/).
+test-cross: setup
+	@bash scripts/setup-cross.sh cross
+	bash scripts/test-cross.sh
+
+# The whole program for Linux arm64 through Debian multiarch, in $(ARM64_BUILD).
+arm64: setup
+	@bash scripts/setup-cross.sh arm64
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu-multiarch.cmake $(CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) -j $$(nproc)
+
+# Its tests under qemu-user: the calculation, the windows offscreen, the real program on Xvfb
+# (screenshots in $(ARM64_BUILD)/) and the package.
+test-arm64: arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $$(nproc)
+
+# $(ARM64_BUILD)/valmora_<version>_arm64.deb
+package-arm64: arm64
+	cmake --build $(ARM64_BUILD) --target package
+
+# The amd64 package installed with apt into a fresh Debian 12 and started on Xvfb.
+test-deb: package
+	@bash scripts/setup-cross.sh deb
+	bash tests/packaging/install_test.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -249,7 +249,9 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
 // The tables' entries come out of a scaling of one; glibc's correctly rounded strtold is the
 // independent computation of the nearest 80-bit value.
 TEST(ScaleByPowerOfTen, TablesHoldTheNearestValues) {
-  static_assert(LDBL_MANT_DIG == 64, "the comparison reads long double as the x87 format");
+#if LDBL_MANT_DIG != 64
+  GTEST_SKIP() << "the comparison reads long double as the x87 format";
+#else
   std::vector<int> exponents;
   for (int i = 0; i < 32; ++i) exponents.push_back(i);
   for (int i = 1; i < 16; ++i) exponents.push_back(32 * i);
@@ -265,6 +267,7 @@ TEST(ScaleByPowerOfTen, TablesHoldTheNearestValues) {
               Bits(Extended::FromBits(sign_exponent, significand)))
         << "1E" << e;
   }
+#endif
 }
 
 TEST(ScaleByPowerOfTen, AppliesTheFactorsSmallestFirst) {
