@@ -14,7 +14,7 @@
 # Usage: install_test.sh <build folder>   (as root: debootstrap, chroot and mount need it)
 set -euo pipefail
 
-build_dir=$(realpath "$1")
+build_dir=$(realpath -m "$1")
 here=$(dirname "$(realpath "$0")")
 cache=${VALMORA_CHROOT_CACHE:-/var/cache/valmora/chroot-bookworm}
 suite=bookworm
@@ -25,9 +25,6 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "debootstrap and chroot need root"
-debs=("$build_dir"/valmora_*_amd64.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single valmora_*_amd64.deb in $build_dir"
-deb=${debs[0]}
 
 # The machine's own Debian repositories for the suite and its updates, as apt knows them.
 repos=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
@@ -51,6 +48,10 @@ else
   echo "== reusing $cache: $label"
 fi
 flock -u 9
+
+debs=("$build_dir"/valmora_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single valmora_*_amd64.deb in $build_dir"
+deb=${debs[0]}
 
 work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
 root=$work/root
