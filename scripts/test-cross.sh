@@ -33,6 +33,11 @@ for platform in "${platforms[@]}"; do
     cmake -S . -B "$build" "${args[@]}" && cmake --build "$build" -j "$jobs"
   } >"$log" 2>&1 || result="build failed"
   built=$SECONDS
+  # Wine makes its prefix on first use, in more time than GoogleTest's discovery of the tests
+  # waits for: it is made before the tests start.
+  if [ "$result" = ok ] && [ "$platform" = x86_64-w64-mingw32 ]; then
+    cmake/toolchains/wine-run.sh "$PWD/$build/wine" cmd /c ver >>"$log" 2>&1 || result="no Wine"
+  fi
   if [ "$result" = ok ]; then
     (cd "$build" && ctest --output-on-failure -j "$jobs") >>"$log" 2>&1 || result="tests failed"
   fi
