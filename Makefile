@@ -19,38 +19,47 @@ SANITIZER_ENV := \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: all setup configure build test test-asan fuzz bench run install package clean \
+CONFIGURE := bash scripts/configure.sh
+JOBS := $(shell nproc)
+
+.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
   test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
 
+# The Debian packages that building and running need; setup-test adds those of the tests.
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh run
 
-$(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+setup-test:
+	@bash scripts/setup.sh test
 
-configure: setup $(BUILD)/CMakeCache.txt
+# The program alone: a build without the tests needs none of their packages. A folder that
+# `make test` configured keeps its tests (and is not configured again for them being on).
+TESTING_IN_BUILD = $(or $(shell sed -n 's/^BUILD_TESTING:BOOL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null),OFF)
 
-build: configure
-	cmake --build $(BUILD) -j $$(nproc)
+build: setup
+	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING_IN_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target valmora
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
+test: setup-test
+	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
 
 # The same tests, every target built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DVALMORA_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $$(nproc)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $$(nproc)
+test-asan: setup-test
+	$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DVALMORA_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS, starting from its committed seeds; new inputs go to
 # $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/artifacts. Stops at the first failure.
-fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DCMAKE_CXX_COMPILER=clang++ \
+fuzz: setup-test
+	$(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVALMORA_FUZZ=ON -DVALMORA_BUILD_UI=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $$(nproc) --target $(FUZZ_TARGETS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
@@ -62,9 +71,9 @@ fuzz: setup
 
 # Google Benchmark and the start-up comparison under Xvfb, in a Release build of its own; the
 # last line printed is the one-line summary of the ratios.
-bench: setup
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $$(nproc)
+bench: setup-test
+	$(CONFIGURE) $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	python3 bench/run_bench.py --build $(BENCH_BUILD)
 
 run: build
@@ -82,21 +91,21 @@ package: build
 
 # The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
 # armhf, s390x, ppc64el and Windows x86-64 and run under qemu-user and Wine (build-cross/).
-test-cross: setup
+test-cross: setup-test
 	@bash scripts/setup-cross.sh cross
 	bash scripts/test-cross.sh
 
 # The whole program for Linux arm64 through Debian multiarch, in $(ARM64_BUILD).
-arm64: setup
+arm64: setup-test
 	@bash scripts/setup-cross.sh arm64
-	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	$(CONFIGURE) $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu-multiarch.cmake $(CMAKE_FLAGS)
-	cmake --build $(ARM64_BUILD) -j $$(nproc)
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
 
 # Its tests under qemu-user: the calculation, the windows offscreen, the real program on Xvfb
 # (screenshots in $(ARM64_BUILD)/) and the package.
 test-arm64: arm64
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $$(nproc)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # $(ARM64_BUILD)/valmora_<version>_arm64.deb
 package-arm64: arm64
@@ -107,5 +116,6 @@ test-deb: package
 	@bash scripts/setup-cross.sh deb
 	bash tests/packaging/install_test.sh $(BUILD)
 
+# Every build folder that these targets make.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(ARM64_BUILD) build-cross

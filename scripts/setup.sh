@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Valmora need, when any is
-# missing. Safe to run again: with everything present it only checks and returns.
+# Installs the Debian packages that Valmora needs, when any is missing. Safe to run again: with
+# everything present it only checks and returns.
+#
+# Usage: setup.sh run    what building and running the program need
+#        setup.sh test   that, and what the tests, fuzzers and benchmarks need
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config python3
-  qt6-base-dev qt6-base-dev-tools libfontconfig-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+size=${1:-test}
+
+# Building and running: the compiler, CMake, Qt, and what the window shows (its font, Qt's
+# German texts for the context menus).
+run_packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools
   fonts-dejavu-core fonts-dejavu-extra
   qt6-translations-l10n
+)
+
+# The tests: GoogleTest and Google Benchmark, Python for the reference model, an X server and
+# the tools that type at the real program and read its screen, clang with its sanitizer and
+# fuzzer runtimes (Debian's default version: the unversioned packages follow the release), and
+# the validators of the install and the package.
+test_packages=(
+  python3
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   dpkg-dev file desktop-file-utils appstream lintian
   locales
 )
@@ -18,17 +33,27 @@ packages=(
 # The end-to-end tests run the program under de_DE.UTF-8. Listed in /etc/locale.gen, it
 # survives a reinstall of the locales package, which regenerates only the listed ones.
 ensure_german_locale() {
+  [ "$size" = test ] || return 0
   if grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null &&
      locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
     return 0
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: the locale de_DE.UTF-8 is missing; run 'sudo make setup' once." >&2
+    echo "setup: the locale de_DE.UTF-8 is missing; run 'sudo make setup-test' once." >&2
     exit 1
   fi
   grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
   locale-gen
 }
+
+case $size in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,12 +66,13 @@ fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: missing packages: ${missing[*]}" >&2
-  echo "setup: run 'sudo make setup' once, or install them with apt-get." >&2
+  echo "setup: run 'sudo make setup' (or 'sudo make setup-test') once, or install them with apt-get." >&2
   exit 1
 fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=1200 update -qq
-apt-get -o DPkg::Lock::Timeout=1200 install -y -qq --no-install-recommends "${missing[@]}"
+apt_get=(apt-get -o DPkg::Lock::Timeout=1200)
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 ensure_german_locale

@@ -4,12 +4,10 @@
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
-#include <QPixmap>
 #include <QTranslator>
 
 #include "ui/error_display.h"
 #include "ui/qt_translations.h"
-#include "ui/raw_picture.h"
 #include "ui/regional_settings.h"
 #include "ui/resource_init.h"
 
@@ -47,7 +45,7 @@ QFont ValmoraFont() {
 ValmoraApplication::ValmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InitResources();
   setFont(ValmoraFont());
-  setWindowIcon(QIcon(QPixmap::fromImage(LoadRawPicture(QStringLiteral(":/mainicon.pic")))));
+  setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
   // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.
   setDesktopFileName(QStringLiteral("org.valmora.Valmora"));
   qt_translator_ = InstallQtTranslations();

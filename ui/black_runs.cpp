@@ -1,18 +1,25 @@
 #include "ui/black_runs.h"
 
 #include <QResource>
+#include <QtEndian>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "ui/little_endian.h"
-
 namespace {
 
-using little_endian::Get16;
-using little_endian::Get32;
-using little_endian::Put16;
-using little_endian::Put32;
+int Get16(const void* at) { return qFromLittleEndian<quint16>(at); }
+std::uint32_t Get32(const void* at) { return qFromLittleEndian<quint32>(at); }
+
+void Put16(QByteArray& out, int value) {
+  const auto le = qToLittleEndian(static_cast<quint16>(value));
+  out.append(reinterpret_cast<const char*>(&le), sizeof le);
+}
+
+void Put32(QByteArray& out, std::uint32_t value) {
+  const auto le = qToLittleEndian(static_cast<quint32>(value));
+  out.append(reinterpret_cast<const char*>(&le), sizeof le);
+}
 
 constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
 constexpr qsizetype kHeaderSize = 12;
@@ -80,20 +87,6 @@ BlackRuns::Run BlackRuns::run(qsizetype index) const {
   const char* at =
       bytes_.constData() + kHeaderSize + 4 * (static_cast<qsizetype>(height_) + 1) + 4 * index;
   return {Get16(at), Get16(at + 2)};
-}
-
-QImage BlackRuns::ToImage() const {
-  if (isNull()) return {};
-  QImage image(width_, height_, QImage::Format_Mono);
-  image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  image.fill(1u);
-  for (int y = 0; y < height_; ++y) {
-    for (qsizetype i = RowBegin(y); i < RowEnd(y); ++i) {
-      const Run r = run(i);
-      for (int x = r.begin; x < r.end; ++x) image.setPixel(x, y, 0u);
-    }
-  }
-  return image;
 }
 
 QByteArray EncodeBlackRuns(const QImage& image) {

@@ -51,9 +51,6 @@ class BlackRuns {
   qsizetype RowEnd(int y) const { return RowBegin(y + 1); }
   Run run(qsizetype index) const;
 
-  // The picture as Format_Mono with colour 0 black and 1 white; null for a null picture.
-  QImage ToImage() const;
-
  private:
   QByteArray bytes_;
   int width_ = 0;

@@ -2,7 +2,6 @@
 
 #include "ui/application.h"
 #include "ui/error_display.h"
-#include "ui/font_configuration.h"
 #include "ui/regional_settings.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -10,9 +9,7 @@
 // Takes nothing from the command line and always exits with 0, also after a failure during
 // start-up, which is shown in the error box first.
 int main(int argc, char* argv[]) {
-  FontConfigurationPreload font_configuration;
   ValmoraApplication app(argc, argv);
-  font_configuration.Wait();
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TAboutBox> about_box;
   try {

@@ -1,6 +1,5 @@
 #include "ui/picture_scaling.h"
 
-#include <QColor>
 #include <QRgb>
 #include <algorithm>
 #include <cstdint>
@@ -8,76 +7,11 @@
 #include <vector>
 
 // The work is done on packed one-bit rows, most significant bit first, a set bit meaning black.
-// For every target row the black pixels of the source rows it covers are merged into one such
-// row: a QImage's rows are ORed in a word at a time, a BlackRuns picture's runs are set as bit
-// ranges. Each target pixel then only asks whether any bit of its column range is set in that
-// one merged row. A reduction thus reads every source row once and makes one short range test
-// per target pixel. Other formats than one-bit are first turned into packed rows pixel by pixel.
+// For every target row the runs of the source rows it covers are set as bit ranges in one such
+// row; each target pixel then only asks whether any bit of its column range is set in that one
+// merged row. A reduction thus reads every source row once and makes one short range test per
+// target pixel.
 namespace {
-
-// A view of the source as packed rows of black bits. Bits of a row past the picture's width may
-// hold anything; no range test reaches them.
-class BlackBits {
- public:
-  explicit BlackBits(const QImage& source) {
-    if (source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB) {
-      mono_ = source.format() == QImage::Format_Mono ? source
-                                                     : source.convertToFormat(QImage::Format_Mono);
-      const QList<QRgb> table = mono_.colorTable();
-      const bool black0 = !table.empty() && IsBlackPixel(table[0]);
-      const bool black1 = table.size() > 1 && IsBlackPixel(table[1]);
-      if (black0 == black1) {
-        uniform_ = true;
-        uniform_black_ = black0;
-      }
-      invert_ = black0;
-      return;
-    }
-    // Other formats are rare here (the program's picture is one-bit): build the bits once.
-    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-    mono_ = QImage(argb.size(), QImage::Format_Mono);
-    for (int y = 0; y < argb.height(); ++y) {
-      const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-      uchar* out = mono_.scanLine(y);
-      std::memset(out, 0, static_cast<std::size_t>(mono_.bytesPerLine()));
-      for (int x = 0; x < argb.width(); ++x) {
-        if (IsBlackPixel(in[x])) out[x >> 3] = static_cast<uchar>(out[x >> 3] | (0x80 >> (x & 7)));
-      }
-    }
-  }
-
-  bool uniform() const { return uniform_; }
-  bool uniform_black() const { return uniform_black_; }
-  int width() const { return mono_.width(); }
-  int height() const { return mono_.height(); }
-  std::size_t bytes_per_line() const { return static_cast<std::size_t>(mono_.bytesPerLine()); }
-
-  // ORs the black bits of source row y into row, which holds bytes_per_line() bytes.
-  void OrRowInto(int y, std::vector<std::uint8_t>& row) const {
-    const uchar* line = mono_.constScanLine(y);
-    const std::size_t n = row.size();
-    const std::size_t words = n / sizeof(std::uint64_t);
-    const std::uint64_t flip = invert_ ? ~std::uint64_t{0} : 0;
-    for (std::size_t i = 0; i < words; ++i) {
-      std::uint64_t a;
-      std::uint64_t b;
-      std::memcpy(&a, row.data() + i * 8, 8);
-      std::memcpy(&b, line + i * 8, 8);
-      a |= b ^ flip;
-      std::memcpy(row.data() + i * 8, &a, 8);
-    }
-    const auto flip_byte = static_cast<std::uint8_t>(flip);
-    for (std::size_t i = words * 8; i < n; ++i) {
-      row[i] = static_cast<std::uint8_t>(row[i] | (line[i] ^ flip_byte));
-    }
-  }
-
- private:
-  QImage mono_;
-  bool invert_ = false;
-  bool uniform_ = false;
-  bool uniform_black_ = false;
-};
 
 // Sets the bits [begin, end) of the packed row; begin < end.
 void SetBits(std::vector<std::uint8_t>& row, int begin, int end) {
@@ -97,7 +31,7 @@ void SetBits(std::vector<std::uint8_t>& row, int begin, int end) {
   at(last_byte) = static_cast<std::uint8_t>(at(last_byte) | tail);
 }
 
-// A BlackRuns picture as a source of packed rows.
+// The picture's rows as packed bits.
 class RunRows {
  public:
   explicit RunRows(const BlackRuns& runs) : runs_(runs) {}
@@ -143,9 +77,8 @@ int CellEnd(int i, int n, int len) {
                   CellBegin(i, n, len) + 1);
 }
 
-// The any-black reduction of rows, a source of packed rows (BlackBits or RunRows).
-template <typename Rows>
-QImage ScaleRows(const Rows& rows, QSize size) {
+// The any-black reduction of the picture's rows.
+QImage ScaleRows(const RunRows& rows, QSize size) {
   const int src_w = rows.width();
   const int src_h = rows.height();
   const int w = size.width();
@@ -174,17 +107,6 @@ QImage ScaleRows(const Rows& rows, QSize size) {
 }
 
 }  // namespace
-
-QImage ScaleAnyBlack(const QImage& source, QSize size) {
-  if (source.isNull() || size.isEmpty()) return {};
-  const BlackBits bits(source);
-  if (bits.uniform()) {
-    QImage result(size, QImage::Format_RGB32);
-    result.fill(bits.uniform_black() ? Qt::black : Qt::white);
-    return result;
-  }
-  return ScaleRows(bits, size);
-}
 
 QImage ScaleAnyBlack(const BlackRuns& source, QSize size) {
   if (source.isNull() || size.isEmpty()) return {};

@@ -5,8 +5,9 @@
 
 #include "ui/black_runs.h"
 
-// Shrinks a black-on-white picture to size, width and height each scaled on their own. A
-// target pixel is black when any source pixel it covers is black (IsBlackPixel), so every
-// stroke stays visible. The result is opaque: white where the drawing is white.
-QImage ScaleAnyBlack(const QImage& source, QSize size);
+// Scales a black-on-white picture to size, width and height each on their own. Target pixel
+// (x, y) covers the source columns [x*W/w, (x+1)*W/w) and rows [y*H/h, (y+1)*H/h), at least
+// one of each (so an enlargement repeats pixels); it is black when any source pixel it covers
+// is black, so every stroke stays visible. The result is opaque (Format_RGB32): white where
+// the drawing is white. Null for a null picture or an empty size.
 QImage ScaleAnyBlack(const BlackRuns& source, QSize size);

@@ -22,7 +22,6 @@
 #include "ui/decimal_keypad.h"
 #include "ui/error_display.h"
 #include "ui/picture_scaling.h"
-#include "ui/raw_picture.h"
 #include "ui/resource_init.h"
 #include "ui/window_placement.h"
 #include "ui_unit1.h"
@@ -84,7 +83,7 @@ void ForgetUndoOfLongTexts(QLineEdit* field) {
 // icons, which are looked up in the desktop's icon theme first: that search alone took longer
 // than building the whole window.
 QIcon Glyph(const QString& path) {
-  const QImage glyph = LoadRawPicture(path);
+  const QImage glyph(path);
   QIcon icon(QPixmap::fromImage(glyph));
   icon.addPixmap(QPixmap::fromImage(
       glyph.scaled(glyph.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
@@ -127,8 +126,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   for (const Row& row : rows) row.field->installEventFilter(keypad);
   for (const Row& row : rows) ForgetUndoOfLongTexts(row.field);
 
-  ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.pic")));
-  ui_->BitBtn4->setIcon(Glyph(QStringLiteral(":/close_glyph.pic")));
+  ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.png")));
+  ui_->BitBtn4->setIcon(Glyph(QStringLiteral(":/close_glyph.png")));
   for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
     button->setAutoDefault(false);
     button->installEventFilter(this);

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "ui/raw_picture.h"
 #include "ui/resource_init.h"
 #include "ui/window_placement.h"
 #include "ui_unit2.h"
@@ -41,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   ui_->ProductName->setText(QStringLiteral(VALMORA_PRODUCT_NAME));
   ui_->Version->setText(QStringLiteral("Version " VALMORA_VERSION));
   InitResources();
-  ui_->ProgramIcon->setPixmap(QPixmap::fromImage(LoadRawPicture(QStringLiteral(":/about.pic"))));
+  ui_->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about.png")));
   setFixedSize(298, 213);
   ui_->OKButton->installEventFilter(this);
 }

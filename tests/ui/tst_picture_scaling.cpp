@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "tests/ui/picture_support.h"
 #include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"
@@ -61,14 +62,13 @@ class TestPictureScaling : public QObject {
  private slots:
   void cellRule_data();
   void cellRule();
-  void oneBitFormsAndOthersAgree_data();
-  void oneBitFormsAndOthersAgree();
+  void blackInEveryFormat_data();
+  void blackInEveryFormat();
   void thinLineSurvivesWherePlainScalingLosesIt();
   void nothingToScale();
   void schematicIsTheStoredOneBitPicture();
   void schematicKeepsEveryStroke_data();
   void schematicKeepsEveryStroke();
-  void benchmarkSchematicAt121();
 };
 
 void TestPictureScaling::cellRule_data() {
@@ -103,11 +103,15 @@ void TestPictureScaling::cellRule_data() {
       << QStringList{QString(12, QLatin1Char('.')) + QLatin1Char('#') +
                      QString(27, QLatin1Char('.'))}
       << QSize(1, 1) << QStringList{"#"};
-  // Wider than 64 pixels: the merge runs a word at a time and then byte by byte.
   QTest::newRow("pixel beyond the first word")
       << QStringList{QString(69, QLatin1Char('.')) + QLatin1Char('#') +
                      QString(5, QLatin1Char('.'))}
       << QSize(3, 1) << QStringList{"..#"};
+  // A run over many bytes, its ends inside bytes, ending just before the last cell [50, 75).
+  QTest::newRow("long run across byte edges")
+      << QStringList{QString(3, QLatin1Char('.')) + QString(47, QLatin1Char('#')) +
+                     QString(25, QLatin1Char('.'))}
+      << QSize(3, 1) << QStringList{"##."};
 }
 
 void TestPictureScaling::cellRule() {
@@ -115,15 +119,15 @@ void TestPictureScaling::cellRule() {
   QFETCH(QSize, size);
   QFETCH(QStringList, expected);
 
-  const QImage result = ScaleAnyBlack(FromRows(source), size);
+  const QImage result = ScaleAnyBlack(Runs(FromRows(source)), size);
   QCOMPARE(result.size(), size);
   QVERIFY(!result.hasAlphaChannel());
   QCOMPARE(ToRows(result), expected);
-  // The stored form of the program's schematic goes by the same cells.
-  QCOMPARE(ToRows(ScaleAnyBlack(Runs(FromRows(source)), size)), expected);
 }
 
-void TestPictureScaling::oneBitFormsAndOthersAgree_data() {
+// Whatever the format of the drawing the schematic is made from, its black pixels are the ones
+// kept and scaled.
+void TestPictureScaling::blackInEveryFormat_data() {
   QTest::addColumn<QImage>("source");
 
   const QImage mono = FromRows(
@@ -152,9 +156,10 @@ void TestPictureScaling::oneBitFormsAndOthersAgree_data() {
   QTest::newRow("transparent background") << clear_background;
 }
 
-void TestPictureScaling::oneBitFormsAndOthersAgree() {
+void TestPictureScaling::blackInEveryFormat() {
   QFETCH(QImage, source);
-  QCOMPARE(ToRows(ScaleAnyBlack(source, QSize(4, 3))), (QStringList{".#..", "...#", "#..."}));
+  QCOMPARE(ToRows(ScaleAnyBlack(Runs(source), QSize(4, 3))),
+           (QStringList{".#..", "...#", "#..."}));
 }
 
 void TestPictureScaling::thinLineSurvivesWherePlainScalingLosesIt() {
@@ -166,7 +171,7 @@ void TestPictureScaling::thinLineSurvivesWherePlainScalingLosesIt() {
   for (QString& row : rows) row[8] = QLatin1Char('#');
   const QImage source = FromRows(rows);
 
-  QCOMPARE(ToRows(ScaleAnyBlack(source, QSize(3, 3))), (QStringList{".#.", "###", ".#."}));
+  QCOMPARE(ToRows(ScaleAnyBlack(Runs(source), QSize(3, 3))), (QStringList{".#.", "###", ".#."}));
 
   const QImage nearest = source.convertToFormat(QImage::Format_RGB32)
                              .scaled(3, 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -177,19 +182,17 @@ void TestPictureScaling::thinLineSurvivesWherePlainScalingLosesIt() {
 }
 
 void TestPictureScaling::nothingToScale() {
-  QVERIFY(ScaleAnyBlack(QImage(), QSize(4, 4)).isNull());
-  const QImage source = FromRows({"#."});
+  QVERIFY(ScaleAnyBlack(BlackRuns(), QSize(4, 4)).isNull());
+  const BlackRuns source = Runs(FromRows({"#."}));
   QVERIFY(ScaleAnyBlack(source, QSize(0, 4)).isNull());
   QVERIFY(ScaleAnyBlack(source, QSize(4, -1)).isNull());
-  QVERIFY(ScaleAnyBlack(BlackRuns(), QSize(4, 4)).isNull());
-  QVERIFY(ScaleAnyBlack(Runs(source), QSize(0, 4)).isNull());
 }
 
 void TestPictureScaling::schematicIsTheStoredOneBitPicture() {
   const BlackRuns runs = Schematic();
   QVERIFY(!runs.isNull());
   QCOMPARE(QSize(runs.width(), runs.height()), QSize(2004, 1788));
-  const QImage schematic = runs.ToImage();
+  const QImage schematic = ImageOf(runs);
   QCOMPARE(schematic.size(), QSize(2004, 1788));
   QCOMPARE(schematic.depth(), 1);
   QCOMPARE(schematic.colorTable(), (QList<QRgb>{kBlack, kWhite}));
@@ -205,13 +208,12 @@ void TestPictureScaling::schematicKeepsEveryStroke_data() {
 void TestPictureScaling::schematicKeepsEveryStroke() {
   QFETCH(QSize, size);
   const BlackRuns runs = Schematic();
-  const QImage source = runs.ToImage();
+  const QImage source = ImageOf(runs);
   const int sw = source.width();
   const int sh = source.height();
   const QImage result = ScaleAnyBlack(runs, size);
   QCOMPARE(result.size(), size);
   QCOMPARE(result.format(), QImage::Format_RGB32);
-  QCOMPARE(ScaleAnyBlack(source, size), result);
 
   // Every black pixel of the drawing makes its target pixel black; and each black target
   // pixel has a black source pixel in its cell, so white stays white.
@@ -239,13 +241,6 @@ void TestPictureScaling::schematicKeepsEveryStroke() {
       QCOMPARE(p == kBlack, reached.pixelIndex(x, y) == 1);
     }
   }
-}
-
-void TestPictureScaling::benchmarkSchematicAt121() {
-  const BlackRuns source = Schematic();
-  QImage result;
-  QBENCHMARK { result = ScaleAnyBlack(source, QSize(121, 121)); }
-  QCOMPARE(result.size(), QSize(121, 121));
 }
 
 QTEST_MAIN(TestPictureScaling)

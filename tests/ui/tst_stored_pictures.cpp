@@ -1,41 +1,23 @@
 #include <QByteArray>
 #include <QImage>
-#include <QList>
 #include <QTest>
 #include <QtEndian>
-#include <cstring>
 #include <functional>
 
+#include "tests/ui/picture_support.h"
 #include "ui/black_runs.h"
-#include "ui/raw_picture.h"
 #include "ui/resource_init.h"
 
 namespace {
 
-// A picture whose every pixel differs from its neighbours', in the given format.
-QImage Pattern(QImage::Format format, int width, int height) {
-  QImage argb(width, height, QImage::Format_ARGB32);
+// A one-bit picture whose black pixels fall on a diagonal pattern, some alone, some in runs.
+QImage Pattern(int width, int height) {
+  QImage mono(width, height, QImage::Format_Mono);
+  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      argb.setPixel(x, y, qRgba(17 * x, 29 * y, 5 * (x + y), 255 - 40 * ((x + y) % 3)));
-    }
+    for (int x = 0; x < width; ++x) mono.setPixel(x, y, (x * 7 + y * 3) % 5 == 0 ? 0u : 1u);
   }
-  if (format == QImage::Format_Mono) {
-    QImage mono(width, height, QImage::Format_Mono);
-    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) mono.setPixel(x, y, (x * 7 + y * 3) % 5 == 0 ? 0u : 1u);
-    }
-    return mono;
-  }
-  if (format == QImage::Format_Indexed8) return argb.convertToFormat(format, Qt::ThresholdDither);
-  if (format == QImage::Format_RGB888)
-    return argb.convertToFormat(QImage::Format_RGB32).convertToFormat(format);
-  return argb.convertToFormat(format);
-}
-
-QImage Wrap(const QByteArray& bytes) {
-  return WrapRawPicture(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+  return mono;
 }
 
 void Set16(QByteArray& bytes, qsizetype at, int value) {
@@ -54,94 +36,12 @@ class TestStoredPictures : public QObject {
 
  private slots:
   void initTestCase() { InitResources(); }
-  void rawRoundTrip_data();
-  void rawRoundTrip();
-  void rawPaddingDoesNotReachTheBytes();
-  void rawSharesAlignedMemoryAndCopiesOtherwise();
-  void rawRejectsDamage_data();
-  void rawRejectsDamage();
   void runsRoundTrip_data();
   void runsRoundTrip();
   void runsRejectsDamage_data();
   void runsRejectsDamage();
   void compiledInPictures();
 };
-
-void TestStoredPictures::rawRoundTrip_data() {
-  QTest::addColumn<QImage>("image");
-  // Widths that leave part of a byte or of a 4-byte row unused.
-  QTest::newRow("one bit, 13 wide") << Pattern(QImage::Format_Mono, 13, 5);
-  QTest::newRow("palette with transparency") << Pattern(QImage::Format_Indexed8, 5, 4);
-  QTest::newRow("24 bits, 7 wide") << Pattern(QImage::Format_RGB888, 7, 3);
-  QTest::newRow("32 bits with alpha") << Pattern(QImage::Format_RGBA8888, 3, 2);
-}
-
-void TestStoredPictures::rawRoundTrip() {
-  QFETCH(QImage, image);
-  const QByteArray bytes = EncodeRawPicture(image);
-  const QImage back = Wrap(bytes);
-  QCOMPARE(back.format(), image.format());
-  QCOMPARE(back.size(), image.size());
-  QCOMPARE(back.colorTable(), image.colorTable());
-  QCOMPARE(back.convertToFormat(QImage::Format_ARGB32),
-           image.convertToFormat(QImage::Format_ARGB32));
-}
-
-void TestStoredPictures::rawPaddingDoesNotReachTheBytes() {
-  // The same pixels over rows whose unused bytes and bits hold different leftovers.
-  for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_RGB888}) {
-    const QImage clean = Pattern(format, 13, 3);
-    QByteArray dirty_rows(clean.sizeInBytes(), '\xA5');
-    QImage dirty(reinterpret_cast<uchar*>(dirty_rows.data()), clean.width(), clean.height(),
-                 clean.bytesPerLine(), format);
-    dirty.setColorTable(clean.colorTable());
-    for (int y = 0; y < clean.height(); ++y) {
-      for (int x = 0; x < clean.width(); ++x) {
-        dirty.setPixel(x, y,
-                       format == QImage::Format_Mono ? static_cast<uint>(clean.pixelIndex(x, y))
-                                                     : clean.pixel(x, y));
-      }
-    }
-    QCOMPARE(EncodeRawPicture(dirty), EncodeRawPicture(clean));
-  }
-}
-
-void TestStoredPictures::rawSharesAlignedMemoryAndCopiesOtherwise() {
-  const QByteArray bytes = EncodeRawPicture(Pattern(QImage::Format_Indexed8, 6, 4));
-  const qsizetype pixels_at = bytes.size() - 4 * 8;  // 4 rows of 8 bytes
-  QByteArray storage(bytes.size() + 8, '\0');
-  const auto* base = reinterpret_cast<const uchar*>(storage.constData());
-  const auto aligned = static_cast<qsizetype>((4 - reinterpret_cast<quintptr>(base) % 4) % 4);
-  for (const qsizetype offset : {aligned, aligned + 1}) {
-    std::memcpy(storage.data() + offset, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const QImage image = WrapRawPicture(base + offset, bytes.size());
-    QCOMPARE(image, Wrap(bytes));
-    QCOMPARE(image.constBits() == base + offset + pixels_at, offset == aligned);
-  }
-}
-
-void TestStoredPictures::rawRejectsDamage_data() {
-  QTest::addColumn<Damage>("damage");
-  QTest::newRow("empty") << Damage([](QByteArray& b) { b.clear(); });
-  QTest::newRow("wrong magic") << Damage([](QByteArray& b) { b[0] = 'X'; });
-  QTest::newRow("a byte short") << Damage([](QByteArray& b) { b.chop(1); });
-  QTest::newRow("a byte over") << Damage([](QByteArray& b) { b.append('\0'); });
-  QTest::newRow("zero width") << Damage([](QByteArray& b) { Set16(b, 4, 0); });
-  QTest::newRow("32 bits in host order")
-      << Damage([](QByteArray& b) { Set16(b, 8, QImage::Format_RGB32); });
-  QTest::newRow("row not a multiple of 4") << Damage([](QByteArray& b) { Set16(b, 10, 6); });
-  QTest::newRow("row narrower than the width") << Damage([](QByteArray& b) { Set16(b, 4, 9); });
-  QTest::newRow("palette without colours") << Damage([](QByteArray& b) { Set32(b, 12, 0); });
-  QTest::newRow("more colours than 256") << Damage([](QByteArray& b) { Set32(b, 12, 257); });
-}
-
-void TestStoredPictures::rawRejectsDamage() {
-  QFETCH(Damage, damage);
-  QByteArray bytes = EncodeRawPicture(Pattern(QImage::Format_Indexed8, 6, 4));
-  QVERIFY(!Wrap(bytes).isNull());
-  damage(bytes);
-  QVERIFY(Wrap(bytes).isNull());
-}
 
 void TestStoredPictures::runsRoundTrip_data() {
   QTest::addColumn<QImage>("image");
@@ -153,7 +53,7 @@ void TestStoredPictures::runsRoundTrip_data() {
   for (int x = 5; x < 9; ++x) strokes.setPixel(x, 3, qRgba(0, 0, 0, 60));   // too faint
   QTest::newRow("runs to the edges, a blank row, faint ink") << strokes << qsizetype{4};
   QTest::newRow("the one-bit test pattern")
-      << Pattern(QImage::Format_Mono, 13, 5).convertToFormat(QImage::Format_ARGB32)
+      << Pattern(13, 5).convertToFormat(QImage::Format_ARGB32)
       << qsizetype{13};
 }
 
@@ -163,7 +63,7 @@ void TestStoredPictures::runsRoundTrip() {
   const BlackRuns picture = BlackRuns::FromBytes(EncodeBlackRuns(image));
   QVERIFY(!picture.isNull());
   QCOMPARE(picture.runCount(), runs);
-  const QImage back = picture.ToImage();
+  const QImage back = ImageOf(picture);
   QCOMPARE(back.size(), image.size());
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -205,17 +105,19 @@ void TestStoredPictures::runsRejectsDamage() {
 }
 
 void TestStoredPictures::compiledInPictures() {
-  const QImage icon = LoadRawPicture(QStringLiteral(":/mainicon.pic"));
+  const QImage icon(QStringLiteral(":/mainicon.png"));
   QCOMPARE(icon.size(), QSize(32, 32));
   QCOMPARE(icon.format(), QImage::Format_Indexed8);
+  QVERIFY(icon.colorCount() <= 17);       // the 16 VGA colours and transparency
   QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);  // the sky above the buildings is transparent
 
-  const QImage about = LoadRawPicture(QStringLiteral(":/about.pic"));
+  const QImage about(QStringLiteral(":/about.png"));
   QCOMPARE(about.size(), QSize(61, 53));
   QVERIFY(!about.hasAlphaChannel());
+  QCOMPARE(about.depth(), 32);  // true colour
 
-  for (const char* glyph : {":/ok_glyph.pic", ":/close_glyph.pic"}) {
-    const QImage image = LoadRawPicture(QString::fromLatin1(glyph));
+  for (const char* glyph : {":/ok_glyph.png", ":/close_glyph.png"}) {
+    const QImage image{QString::fromLatin1(glyph)};
     QCOMPARE(image.size(), QSize(18, 18));
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
   }
@@ -224,9 +126,8 @@ void TestStoredPictures::compiledInPictures() {
   QCOMPARE(QSize(schematic.width(), schematic.height()), QSize(2004, 1788));
   QVERIFY(schematic.runCount() > 1000);
 
-  QVERIFY(LoadRawPicture(QStringLiteral(":/no-such.pic")).isNull());
   QVERIFY(BlackRuns::FromResource(QStringLiteral(":/no-such.runs")).isNull());
-  QVERIFY(BlackRuns::FromResource(QStringLiteral(":/about.pic")).isNull());
+  QVERIFY(BlackRuns::FromResource(QStringLiteral(":/about.png")).isNull());
 }
 
 QTEST_MAIN(TestStoredPictures)
