@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
+ARM64_BUILD ?= build-arm64
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
@@ -23,7 +24,7 @@ CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
 .PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
-  windows test-windows
+  windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
 
@@ -105,6 +106,34 @@ test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j 2 --target windows_layout_check
 	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
 
+# The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
+# armhf, s390x, ppc64el and Windows x86-64 and run under qemu-user and Wine (build-cross/).
+test-cross: setup-test
+	@bash scripts/setup-cross.sh cross
+	bash scripts/test-cross.sh
+
+# The whole program for Linux arm64 through Debian multiarch, in $(ARM64_BUILD).
+arm64: setup-test
+	@bash scripts/setup-cross.sh arm64
+	$(CONFIGURE) $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu-multiarch.cmake $(CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+# Its tests under qemu-user: the calculation, the windows offscreen, the real program on Xvfb
+# (screenshots in $(ARM64_BUILD)/) and the package.
+test-arm64: arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# $(ARM64_BUILD)/valmora_<version>_arm64.deb
+package-arm64: arm64
+	cmake --build $(ARM64_BUILD) --target package
+
+# The amd64 package installed with apt into a fresh Debian 12 and started on Xvfb.
+test-deb: package
+	@bash scripts/setup-cross.sh deb
+	bash tests/packaging/install_test.sh $(BUILD)
+
 # Every build folder that these targets make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD) \
+	  build-cross

@@ -4,7 +4,7 @@
 set(doc ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/valmora)
 file(MAKE_DIRECTORY ${doc})
 file(COPY_FILE ${CPACK_VALMORA_DEBIAN_DOCS}/copyright ${doc}/copyright)
-execute_process(COMMAND gzip -9nc ${CPACK_VALMORA_DEBIAN_DOCS}/changelog
+execute_process(COMMAND gzip -9nc ${CPACK_VALMORA_DEBIAN_CHANGELOG}
                 OUTPUT_FILE ${doc}/changelog.gz RESULT_VARIABLE gzip_result)
 if(NOT gzip_result EQUAL 0)
   message(FATAL_ERROR "gzip of the Debian changelog failed: ${gzip_result}")

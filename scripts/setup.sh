@@ -27,6 +27,7 @@ test_packages=(
   xvfb xauth xdotool xclip imagemagick x11-utils
   clang libclang-rt-dev
   dpkg-dev file desktop-file-utils appstream lintian
+  locales
 )
 
 case $size in
@@ -38,25 +39,25 @@ case $size in
     ;;
 esac
 
-# The end-to-end tests run under de_DE.UTF-8.
-if [ "$size" = test ]; then
-  bash "$(dirname "$0")/setup-locale.sh"
-fi
-
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "setup: missing packages: ${missing[*]}" >&2
-  echo "setup: run 'sudo make setup' (or 'sudo make setup-test') once, or install them with apt-get." >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: missing packages: ${missing[*]}" >&2
+    echo "setup: run 'sudo make setup' (or 'sudo make setup-test') once, or install them with apt-get." >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt_get=(apt-get -o DPkg::Lock::Timeout=1200)
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt_get=(apt-get -o DPkg::Lock::Timeout=1200)
-"${apt_get[@]}" update -qq
-"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# The end-to-end tests run the program under de_DE.UTF-8.
+if [ "$size" = test ]; then
+  bash "$(dirname "$0")/setup-locale.sh"
+fi

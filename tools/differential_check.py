@@ -11,7 +11,7 @@ different order or rounding of a step would change the digits shown. Both progra
 same lines; every line where they differ is printed, then a summary line "N passed, N failed".
 
 Usage:
-  differential_check.py [--driver PATH] [--cases N] [--seed S] [--jobs J]
+  differential_check.py [--emulator=WORD...] [--driver PATH] [--cases N] [--seed S] [--jobs J]
                         [--write-cases FILE] [--coverage]
 
 The driver defaults to build/bin/calcdriver; the model runs in J processes (default 2).
@@ -703,6 +703,9 @@ def run_model(lines, jobs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--driver", default=os.path.join(HERE, "..", "build", "bin", "calcdriver"))
+    parser.add_argument("--emulator", action="append", default=[], metavar="WORD",
+                        help="run the driver through this command, one word each "
+                             "(--emulator=qemu-aarch64 --emulator=-L --emulator=/)")
     parser.add_argument("--cases", type=int, default=200000)
     parser.add_argument("--seed", type=int, default=19730521)
     parser.add_argument("--jobs", type=int, default=2)
@@ -713,7 +716,7 @@ def main():
     args = parser.parse_args()
 
     lines = generate(args.cases, args.seed)
-    driver = run([args.driver], lines)
+    driver = run(args.emulator + [args.driver], lines)
     reference = run_model(lines, max(1, args.jobs))
     failed = 0
     for request, got, expected in zip(lines, driver, reference):

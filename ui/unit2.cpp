@@ -36,6 +36,9 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       ui_(std::make_unique<Ui::TAboutBox>()) {
   ui_->setupUi(this);
+  // The name and version are the build's (the project's in CMake).
+  ui_->ProductName->setText(QStringLiteral(VALMORA_PRODUCT_NAME));
+  ui_->Version->setText(QStringLiteral("Version " VALMORA_VERSION));
   InitResources();
   ui_->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about.png")));
   setFixedSize(298, 213);

@@ -3,7 +3,7 @@
 # a scratch folder, then checks both with the desktop's own tools: the exact file layout,
 # desktop-file-validate, appstreamcli (each file, and the tree as a whole: the desktop entry, its
 # icons and the metainfo belong together), the icons' sizes, the package's control data and
-# contents (dpkg-deb), and lintian with no error.
+# contents (dpkg-deb), and lintian with nothing to report.
 #
 # Usage: check_package.sh <cmake> <cpack> <build folder> <scratch folder>
 # Exits 77 (skipped) when one of the tools is missing.
@@ -37,6 +37,7 @@ expected=(
   usr/bin/valmora
   "usr/share/applications/$app.desktop"
   "usr/share/metainfo/$app.metainfo.xml"
+  usr/share/man/man1/valmora.1.gz
 )
 for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app.png")
@@ -97,13 +98,22 @@ info=$(dpkg-deb --info "$deb")
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = valmora ] || fail "Package: $(field Package)"
 [ "$(field Section)" = electronics ] || fail "Section: $(field Section)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
+# Labelled with the architecture the program is built for, also when cross-built.
+case $(file -b "$root/usr/bin/valmora") in
+  *x86-64*) arch=amd64 ;;
+  *aarch64*) arch=arm64 ;;
+  *) fail "a program for an unknown machine: $(file -b "$root/usr/bin/valmora")" ;;
+esac
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), not $arch"
 grep -q '^ Maintainer: .* <.*@.*>$' <<<"$info" || fail "Maintainer: $(field Maintainer)"
 # The dependencies come from dpkg-shlibdeps: the Qt libraries the program links, with versions.
 depends=$(field Depends)
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -q "\b$lib (>= " <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# The font the window's layout is measured in, and Qt's German texts for its context menus.
+grep -q '\bfonts-dejavu-extra\b' <<<"$depends" || fail "Depends lacks fonts-dejavu-extra: $depends"
+[ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends: $(field Recommends)"
 grep -q 'Kathodenbasisschaltung' <<<"$info" || fail "no German description"
 grep -q 'common-cathode' <<<"$info" || fail "no English description"
 echo "ok control: $(field Package) $(field Version), Depends: $depends"
@@ -122,7 +132,8 @@ grep '^-' <<<"$contents" | grep -v -e '^-rw-r--r--' -e '^-rwxr-xr-x' && fail "od
 echo "ok contents"
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error --allow-root "$deb" || fail "lintian reports errors"
+  lintian --allow-root "$deb" >"$scratch/lintian.log" 2>&1 || true
+  [ ! -s "$scratch/lintian.log" ] || fail "lintian reports:"$'\n'"$(cat "$scratch/lintian.log")"
   echo "ok lintian"
 else
   echo "lintian is not installed: not run"

@@ -1,0 +1,5 @@
+# 64-bit ARM (128-bit IEEE long double): static programs run under qemu-aarch64-static.
+set(valmora_triplet aarch64-linux-gnu)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(valmora_qemu qemu-aarch64-static)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-static.cmake)

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs the amd64 package the way a user does, into a fresh Debian 12: a minimal bookworm
+# made by debootstrap from the build machine's own Debian mirror, where
+# `apt-get install ./valmora_<version>_amd64.deb` has to pull in everything the program needs.
+# Then the installed program runs inside it on a virtual X display, driven by e2e_xvfb.sh
+# (example 1, an error box, Alt+C, the window's font and Qt's German texts); screenshots go to
+# <build folder>/install-test/.
+#
+# The fresh system is made once and kept in VALMORA_CHROOT_CACHE (default
+# /var/cache/valmora/chroot-bookworm), labelled with what made it (debootstrap's version, the
+# variant, the suite, the mirror); a run works on a copy, so the cached one stays as debootstrap
+# left it. Downloaded packages are kept beside it; apt checks them against the fresh indexes.
+#
+# Usage: install_test.sh <build folder>   (as root: debootstrap, chroot and mount need it)
+set -euo pipefail
+
+build_dir=$(realpath -m "$1")
+here=$(dirname "$(realpath "$0")")
+cache=${VALMORA_CHROOT_CACHE:-/var/cache/valmora/chroot-bookworm}
+suite=bookworm
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "debootstrap and chroot need root"
+
+# The machine's own Debian repositories for the suite and its updates, as apt knows them.
+repos=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
+  grep -E " $suite(-updates|-security)?\$" | sort -u)
+mirror=$(awk -v s="$suite" '$2 == s {print $1; exit}' <<<"$repos")
+[ -n "$mirror" ] || fail "apt knows no repository for $suite"
+
+label="debootstrap $(dpkg-query -W -f='${Version}' debootstrap) minbase $suite $mirror"
+mkdir -p "$(dirname "$cache")"
+exec 9>"$cache.lock"
+flock 9
+if [ "$(cat "$cache/.valmora-label" 2>/dev/null)" != "$label" ] ||
+   ! chroot "$cache" dpkg --audit >/dev/null 2>&1; then
+  echo "== making $cache: $label"
+  rm -rf "$cache" "$cache.new"
+  debootstrap --variant=minbase "$suite" "$cache.new" "$mirror" >"$cache.log" 2>&1 ||
+    fail "debootstrap: $(tail -n 20 "$cache.log")"
+  echo "$label" >"$cache.new/.valmora-label"
+  mv "$cache.new" "$cache"
+else
+  echo "== reusing $cache: $label"
+fi
+flock -u 9
+
+debs=("$build_dir"/valmora_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single valmora_*_amd64.deb in $build_dir"
+deb=${debs[0]}
+
+work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
+root=$work/root
+mounted=()
+cleanup() {
+  local m
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$cache" "$root"
+mkdir -p "$cache.archives/partial"
+mount --bind "$cache.archives" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives")
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+awk '{print "deb " $1 " " $2 " main"}' <<<"$repos" >"$root/etc/apt/sources.list"
+
+cp "$deb" "$root/tmp/"
+in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive "$@"; }
+echo "== apt-get install ./$(basename "$deb")"
+in_root apt-get -qq update
+in_root apt-get install -y -q "./tmp/$(basename "$deb")" >"$work/install.log" 2>&1 ||
+  fail "apt-get install: $(tail -n 30 "$work/install.log")"
+grep -E '^(Setting up|The following NEW)' "$work/install.log" | grep -c '^Setting up' |
+  xargs echo "packages set up:"
+for package in valmora fonts-dejavu-extra qt6-translations-l10n; do
+  in_root dpkg-query -W -f='${Status}' "$package" | grep -q 'install ok installed' ||
+    fail "$package is not installed"
+done
+echo "ok installed with its dependencies: $(in_root dpkg-query -W -f='${Depends}' valmora)"
+# What the font configuration of the fresh system gives for the window's font.
+match=$(in_root fc-match 'DejaVu Sans Condensed:bold')
+grep -q '^DejaVuSansCondensed-Bold.ttf: "DejaVu Sans" "Condensed Bold"' <<<"$match" ||
+  fail "fc-match gives $match"
+echo "ok fc-match: $match"
+[ -f "$root/usr/share/man/man1/valmora.1.gz" ] || fail "no manual page"
+
+# The installed program, started inside the fresh system on the build machine's Xvfb.
+mkdir -p "$build_dir/install-test"
+bash "$here/../ui/e2e_xvfb.sh" /usr/bin/valmora "$build_dir/install-test" chroot "$root"
+echo "ok the installed program, screenshots in $build_dir/install-test"
