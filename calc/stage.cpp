@@ -1,5 +1,7 @@
 #include "calc/stage.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "calc/extended.h"
@@ -55,23 +57,9 @@ class RealReader {
 }  // namespace
 
 std::string_view NameOf(ResultName result) {
-  switch (result) {
-    case ResultName::Ua:
-      return "Ua";
-    case ResultName::Rk:
-      return "Rk";
-    case ResultName::Ck:
-      return "Ck";
-    case ResultName::Ce:
-      return "Ce";
-    case ResultName::Ra:
-      return "Ra";
-    case ResultName::TWa:
-      return "TWa";
-    case ResultName::V:
-      return "V";
-  }
-  return "?";
+  static constexpr std::array<std::string_view, kResultCount> kNames = {"Ua",  "Rk",  "Ck", "Ce",
+                                                                        "Ra",  "TWa", "V"};
+  return kNames.at(static_cast<std::size_t>(result));
 }
 
 double TruncateHundredths(double q) {

@@ -14,6 +14,7 @@
 // Each real operation is one rounded 80-bit step in exactly the order the brackets give;
 // values become doubles only where they are stored.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,7 +57,9 @@ struct StageResults {
   bool Overload = false;
 };
 
+// The results, in the order in which a calculation hands them over.
 enum class ResultName { Ua, Rk, Ck, Ce, Ra, TWa, V };
+inline constexpr std::size_t kResultCount = 7;
 std::string_view NameOf(ResultName result);  // "Ua", "Rk", ...
 
 // Receives a run's results as they are handed over.

@@ -17,8 +17,11 @@
 #include <QSizeF>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "ui/black_runs.h"
+#include "ui/controls.h"
 #include "ui/decimal_keypad.h"
 #include "ui/error_display.h"
 #include "ui/picture_scaling.h"
@@ -29,34 +32,12 @@
 
 namespace {
 
-// A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
-// as many lines as its fixed width needs. A one-line label is one pixel wider than its text's
-// advance in whole pixels: on a screen scaled by 150 % the glyphs, placed on the finer grid,
-// reach up to a device pixel beyond it and would lose their last column.
-void FitLabelToText(QLabel* label) {
-  if (label->wordWrap()) {
-    label->resize(label->width(), label->heightForWidth(label->width()));
-  } else {
-    label->resize(label->sizeHint() + QSize(1, 0));
-  }
-}
-
 // Alt without Ctrl: a mnemonic or menu key. Ctrl+Alt is left alone, as Windows reports AltGr,
 // which types characters such as "@" on a German keyboard, as Ctrl+Alt.
 bool IsAltKey(const QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   return modifiers.testFlag(Qt::AltModifier) &&
          (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) == 0;
-}
-
-bool IsEnterKey(const QKeyEvent* event) {
-  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// Shift, Ctrl or Alt held; the keypad flag of the keypad's Enter does not count.
-bool HasCommandModifiers(const QKeyEvent* event) {
-  return (event->modifiers() &
-          (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
 }
 
 // Qt's line edit undoes and redoes an edit one character at a time, each step moving the text
@@ -112,67 +93,63 @@ QIcon Glyph(const QString& path) {
   return icon;
 }
 
+// A field with its row label and its unit label (none for µ and V), from which a screen reader
+// names it.
+struct FieldRow {
+  QLineEdit* field;
+  const QLabel* label;
+  const QLabel* unit;
+};
+
+std::array<FieldRow, 8> InputRows(const Ui::TForm1& ui) {
+  return {{
+      {ui.EdUb, ui.Label27, ui.Label33},
+      {ui.EdUg, ui.Label28, ui.Label34},
+      {ui.EdIa, ui.Label29, ui.Label35},
+      {ui.EdWa, ui.Label30, ui.Label36},
+      {ui.EdRg, ui.Label31, ui.Label37},
+      {ui.EdFu, ui.Label32, ui.Label38},
+      {ui.Edu, ui.Label1, nullptr},
+      {ui.EdRi, ui.Label2, ui.Label3},
+  }};
+}
+
+// Indexed by calc::ResultName.
+std::array<FieldRow, calc::kResultCount> ResultRows(const Ui::TForm1& ui) {
+  return {{
+      {ui.EdUa, ui.Label39, ui.Label45},
+      {ui.EdRk, ui.Label40, ui.Label46},
+      {ui.EdCk, ui.Label41, ui.Label47},
+      {ui.EdCe, ui.Label42, ui.Label48},
+      {ui.EdRa, ui.Label43, ui.Label49},
+      {ui.EdTWa, ui.Label50, ui.Label51},
+      {ui.EdV, ui.Label44, nullptr},
+  }};
+}
+
+// Every field, inputs first.
+std::array<FieldRow, 15> FieldRows(const Ui::TForm1& ui) {
+  std::array<FieldRow, 15> rows;
+  const auto inputs = InputRows(ui);
+  const auto results = ResultRows(ui);
+  std::copy(results.begin(), results.end(), std::copy(inputs.begin(), inputs.end(), rows.begin()));
+  return rows;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   InitResources();
   ui_->setupUi(this);
-
-  for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>()) {
-    if (label != ui_->Image2) FitLabelToText(label);
-  }
-
-  // A screen reader announces a field by its row label and, where there is one, its unit.
-  struct Row {
-    QLineEdit* field;
-    const QLabel* label;
-    const QLabel* unit;
-  };
-  const Row rows[] = {
-      {ui_->EdUb, ui_->Label27, ui_->Label33},  {ui_->EdUg, ui_->Label28, ui_->Label34},
-      {ui_->EdIa, ui_->Label29, ui_->Label35},  {ui_->EdWa, ui_->Label30, ui_->Label36},
-      {ui_->EdRg, ui_->Label31, ui_->Label37},  {ui_->EdFu, ui_->Label32, ui_->Label38},
-      {ui_->Edu, ui_->Label1, nullptr},         {ui_->EdRi, ui_->Label2, ui_->Label3},
-      {ui_->EdUa, ui_->Label39, ui_->Label45},  {ui_->EdRk, ui_->Label40, ui_->Label46},
-      {ui_->EdCk, ui_->Label41, ui_->Label47},  {ui_->EdCe, ui_->Label42, ui_->Label48},
-      {ui_->EdRa, ui_->Label43, ui_->Label49},  {ui_->EdV, ui_->Label44, nullptr},
-      {ui_->EdTWa, ui_->Label50, ui_->Label51},
-  };
-  for (const Row& row : rows) {
-    QString name = row.label->text();
-    if (row.unit != nullptr) name += QStringLiteral(" (") + row.unit->text() + u')';
-    row.field->setAccessibleName(name);
-  }
-  // The keypad's decimal key types the DecimalMark of the regional settings in every field.
-  auto* keypad = new DecimalKeypadFilter(this);
-  for (const Row& row : rows) row.field->installEventFilter(keypad);
-  // Installed after the keypad's filter, so that this window sees an Alt key first.
-  for (const Row& row : rows) row.field->installEventFilter(this);
-  for (const Row& row : rows) ForgetUndoOfLongTexts(row.field);
-
-  ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.png")));
-  ui_->BitBtn4->setIcon(Glyph(QStringLiteral(":/close_glyph.png")));
-  for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
-    button->setAutoDefault(false);
-    button->installEventFilter(this);
-  }
-  SetActiveButton(ui_->BitBtn3);
-
-  // The calculation's failures end here, shown in the error box: none unwinds into Qt.
-  connect(ui_->BitBtn3, &QPushButton::clicked, this,
-          [this] { ShowFailuresOf([this] { BitBtn1Click(ui_->BitBtn3); }); });
-  connect(ui_->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
-
+  FitLabelsToTheirTexts();
+  NameFieldsForScreenReaders();
+  InstallKeyHandling();
+  SetGlyphs();
+  ConnectButtons();
   ui_->EdUb->setFocus();
-
-  // The native window exists from here on, so that where the window system reports its frame
-  // beforehand (Windows), the outer size comes out at 811 x 436. Without a frame the client
-  // area takes the whole size.
-  winId();
-  const QMargins frame = windowHandle()->frameMargins();
-  resize(kMainWindowOuterSize.shrunkBy(frame));
-  connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
+  SizeWindow();
   ShowSchematic();
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
   new SchematicZoom(ui_->Image2, QStringLiteral(":/schematic.runs"));
 }
 
@@ -189,34 +166,8 @@ void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
 }
 
 void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
-  QLineEdit* field = nullptr;
-  switch (result) {
-    case calc::ResultName::Ua:
-      field = ui_->EdUa;
-      break;
-    case calc::ResultName::Rk:
-      field = ui_->EdRk;
-      break;
-    case calc::ResultName::Ck:
-      field = ui_->EdCk;
-      break;
-    case calc::ResultName::Ce:
-      field = ui_->EdCe;
-      break;
-    case calc::ResultName::Ra:
-      field = ui_->EdRa;
-      break;
-    case calc::ResultName::TWa:
-      field = ui_->EdTWa;
-      break;
-    case calc::ResultName::V:
-      field = ui_->EdV;
-      break;
-  }
-  if (field != nullptr) {
-    ReplaceTextShownFromItsStart(
-        field, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  }
+  ReplaceTextShownFromItsStart(ResultRows(*ui_).at(static_cast<std::size_t>(result)).field,
+                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TForm1::ShowOverload(bool overload) {
@@ -260,7 +211,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       // Only a plain Enter presses a button; the button handles that one itself.
-      if (IsEnterKey(key) && HasCommandModifiers(key)) return true;
+      if (IsEnterKey(key) && !IsPlainEnter(key)) return true;
       // C, either case, presses "Schließen" while a button has the focus, as its mnemonic
       // does from anywhere with Alt.
       if (key->key() == Qt::Key_C &&
@@ -280,7 +231,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (TakeAltKey(event)) return;
   // An edit field lets Enter pass after its returnPressed; Qt's default buttons work only in
   // dialogs, so the window presses its active button here. The focus stays where it is.
-  if (IsEnterKey(event) && !HasCommandModifiers(event)) {
+  if (IsPlainEnter(event)) {
     (ui_->BitBtn4->isDefault() ? ui_->BitBtn4 : ui_->BitBtn3)->click();
     return;
   }
@@ -293,6 +244,57 @@ void TForm1::showEvent(QShowEvent* event) {
     move(FirstPlacement(screen()->virtualSize()));
   }
   QWidget::showEvent(event);
+}
+
+void TForm1::FitLabelsToTheirTexts() {
+  for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>()) {
+    if (label != ui_->Image2) FitLabelToText(label);
+  }
+}
+
+void TForm1::NameFieldsForScreenReaders() {
+  for (const FieldRow& row : FieldRows(*ui_)) {
+    QString name = row.label->text();
+    if (row.unit != nullptr) name += QStringLiteral(" (") + row.unit->text() + u')';
+    row.field->setAccessibleName(name);
+  }
+}
+
+void TForm1::InstallKeyHandling() {
+  // The keypad's decimal key types the DecimalMark of the regional settings in every field.
+  auto* keypad = new DecimalKeypadFilter(this);
+  for (const FieldRow& row : FieldRows(*ui_)) {
+    row.field->installEventFilter(keypad);
+    // Installed after the keypad's filter, so that this window sees an Alt key first.
+    row.field->installEventFilter(this);
+    ForgetUndoOfLongTexts(row.field);
+  }
+  for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
+    button->setAutoDefault(false);
+    button->installEventFilter(this);
+  }
+  SetActiveButton(ui_->BitBtn3);
+}
+
+void TForm1::SetGlyphs() {
+  ui_->BitBtn3->setIcon(Glyph(QStringLiteral(":/ok_glyph.png")));
+  ui_->BitBtn4->setIcon(Glyph(QStringLiteral(":/close_glyph.png")));
+}
+
+void TForm1::ConnectButtons() {
+  // The calculation's failures end here, shown in the error box: none unwinds into Qt.
+  connect(ui_->BitBtn3, &QPushButton::clicked, this,
+          [this] { ShowFailuresOf([this] { BitBtn1Click(ui_->BitBtn3); }); });
+  connect(ui_->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm1::SizeWindow() {
+  // The native window exists from here on, so that where the window system reports its frame
+  // beforehand (Windows), the outer size comes out at 811 x 436. Without a frame the client
+  // area takes the whole size.
+  winId();
+  const QMargins frame = windowHandle()->frameMargins();
+  resize(kMainWindowOuterSize.shrunkBy(frame));
 }
 
 void TForm1::SetActiveButton(QPushButton* button) {

@@ -53,6 +53,15 @@ class TForm1 : public QWidget, public calc::StageOutput {
   // other Alt key with a printable text is a mnemonic or menu key and types nothing. Returns
   // whether the key was taken.
   bool TakeAltKey(const QKeyEvent* key);
+
+  // The steps of building the window, in the constructor's order.
+  void FitLabelsToTheirTexts();
+  void NameFieldsForScreenReaders();
+  void InstallKeyHandling();
+  void SetGlyphs();
+  void ConnectButtons();
+  void SizeWindow();  // the outer size of the description, frame included
+
   void SetActiveButton(QPushButton* button);
   void ShowSchematic();
 

@@ -9,27 +9,10 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "ui/controls.h"
 #include "ui/resource_init.h"
 #include "ui/window_placement.h"
 #include "ui_unit2.h"
-
-namespace {
-
-// A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
-// as many lines as its fixed width needs.
-void FitLabelToText(QLabel* label) {
-  if (label->wordWrap()) {
-    label->resize(label->width(), label->heightForWidth(label->width()));
-  } else {
-    label->resize(label->sizeHint());
-  }
-}
-
-bool IsEnter(const QKeyEvent* event) {
-  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-}  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -41,7 +24,6 @@ TAboutBox::TAboutBox(QWidget* parent)
   ui_->Version->setText(QStringLiteral("Version " VALMORA_VERSION));
   InitResources();
   ui_->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about.png")));
-  setFixedSize(298, 213);
   ui_->OKButton->installEventFilter(this);
 }
 
@@ -52,10 +34,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   // (the keypad's included) is to press OK.
   if (watched == ui_->OKButton && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (IsEnter(key) &&
-        (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) {
-      return true;
-    }
+    if (IsEnterKey(key) && !IsPlainEnter(key)) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

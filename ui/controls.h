@@ -1,0 +1,17 @@
+#pragma once
+
+class QKeyEvent;
+class QLabel;
+
+// What the program's two windows do alike with their controls.
+
+// A label keeps its left edge and takes the size of its text: one line, or, with word wrap,
+// as many lines as its fixed width needs.
+void FitLabelToText(QLabel* label);
+
+// Return or the keypad's Enter.
+bool IsEnterKey(const QKeyEvent* event);
+
+// Return or Enter with none of Shift, Ctrl, Alt and Meta held (the keypad flag does not count):
+// the only Enter that presses a button.
+bool IsPlainEnter(const QKeyEvent* event);
