@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "calc/number_settings.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/application.h"
 #include "ui/error_display.h"
 #include "ui/unit1.h"
@@ -174,17 +175,9 @@ void DesktopTest::contextMenuOfAFieldIsGerman() {
 
 void DesktopTest::errorBoxButtonReadsOk() {
   QString button_text;
-  auto* timer = new QTimer(this);
-  timer->setInterval(10);
-  connect(timer, &QTimer::timeout, this, [timer, &button_text] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    button_text = box->button(QMessageBox::Ok)->text();
-    QTest::keyClick(box, Qt::Key_Return);
+  WithNextBox([&button_text](QMessageBox& box) {
+    button_text = box.button(QMessageBox::Ok)->text();
   });
-  timer->start();
   ShowErrorMessage("Gleitkommaüberlauf");
   QCOMPARE(button_text, QStringLiteral("OK"));
 }

@@ -13,28 +13,9 @@
 #include <string>
 
 #include "calc/failure.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/application.h"
 #include "ui/error_display.h"
-
-namespace {
-
-// Runs user inside the next message box's modal run, once the box is up and active, then
-// dismisses the box with Enter if user left it open.
-void WithNextBox(std::function<void(QMessageBox&)> user) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, qApp, [timer, user] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) return;
-    timer->stop();
-    timer->deleteLater();
-    user(*box);
-    if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
-  });
-  timer->start();
-}
-
-}  // namespace
 
 class ErrorDisplayTest : public QObject {
   Q_OBJECT

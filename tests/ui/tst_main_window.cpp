@@ -26,6 +26,7 @@
 
 #include "calc/number_settings.h"
 #include "focus_outline.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/application.h"
 #include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
@@ -79,19 +80,11 @@ struct SeenBox {
 // shows and dismisses it with Enter, as a user would.
 std::shared_ptr<SeenBox> AnswerNextBox() {
   auto seen = std::make_shared<SeenBox>();
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, qApp, [timer, seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
+  WithNextBox([seen](QMessageBox& box) {
     seen->seen = true;
-    seen->caption = box->windowTitle();
-    seen->text = box->text();
-    QTest::keyClick(box, Qt::Key_Return);
+    seen->caption = box.windowTitle();
+    seen->text = box.text();
   });
-  timer->start();
   return seen;
 }
 
@@ -157,9 +150,7 @@ class MainWindowTest : public QObject {
  private:
   template <typename T = QLineEdit>
   T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(name);
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
+    return FindControl<T>(*form_, name);
   }
   // Replaces a field's text by keys: Ctrl+A, then the characters.
   void Type(const char* field, const QString& text);
@@ -989,19 +980,11 @@ void MainWindowTest::longFieldTextShowsItsStartEndAndSentence() {
   const QString message = u'\'' + field_text + QStringLiteral("' ist kein gültiger Integerwert.");
   QString shown;
   QRect box_geometry;
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, qApp, [&, timer] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) return;
-    timer->stop();
-    timer->deleteLater();
-    shown = box->text().remove(QChar(0x200B));
-    box_geometry = box->frameGeometry();
-    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Return);
+  WithNextBox([&](QMessageBox& box) {
+    shown = box.text().remove(QChar(0x200B));
+    box_geometry = box.frameGeometry();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
   });
-  timer->start();
   QTest::keyClick(ub, Qt::Key_Return);
 
   QVERIFY(shown.startsWith(QStringLiteral("'12345555")));

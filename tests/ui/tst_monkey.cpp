@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "calc/number_settings.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/application.h"
 #include "ui/error_display.h"
 #include "ui/unit1.h"
@@ -327,9 +328,7 @@ class MonkeyTest : public QObject {
  private:
   template <typename T = QLineEdit>
   T* Find(const char* name) const {
-    T* widget = form_->findChild<T*>(name);
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
+    return FindControl<T>(*form_, name);
   }
   QWindow* Window() const { return form_->windowHandle(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
