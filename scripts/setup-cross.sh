@@ -45,7 +45,7 @@ case ${1:-} in
       qt6-base-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libfontconfig-dev:arm64
     # The arm64 libraries bring the build machine's to the same point release, which
     # reinstalls the locales and keeps only those /etc/locale.gen lists.
-    bash "$here/setup.sh" --locale
+    bash "$here/setup.sh" test
     ;;
   deb)
     install_missing debootstrap xvfb xauth imagemagick
