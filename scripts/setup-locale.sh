@@ -9,14 +9,10 @@ generated() { locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; }
 listed && generated && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "setup: the locale de_DE.UTF-8 is missing; run 'sudo make setup' once." >&2
+  echo "setup: the locale de_DE.UTF-8 is missing; run 'sudo make setup-test' once." >&2
   exit 1
 fi
-if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q 'install ok installed'; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get -o DPkg::Lock::Timeout=1200 update -qq
-  apt-get -o DPkg::Lock::Timeout=1200 install -y -qq --no-install-recommends locales
-fi
+bash "$(dirname "$0")/install-packages.sh" locales
 if ! listed; then
   if grep -qE '^#\s*de_DE\.UTF-8 UTF-8' /etc/locale.gen; then
     sed -i -E 's/^#\s*(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
