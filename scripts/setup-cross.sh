@@ -9,24 +9,9 @@
 set -euo pipefail
 here=$(dirname "$0")
 
-apt_get() {
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 "$@"
-}
-
 # Installs the missing ones of the given packages (name:arch for a foreign architecture).
 install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup-cross: missing packages: ${missing[*]}; run it once as root" >&2
-    exit 1
-  fi
-  echo "setup-cross: installing ${missing[*]}"
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+  bash "$here/install-packages.sh" "$@"
 }
 
 case ${1:-} in
@@ -39,10 +24,10 @@ case ${1:-} in
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
       [ "$(id -u)" -eq 0 ] || { echo "setup-cross: run it once as root" >&2; exit 1; }
       dpkg --add-architecture arm64
-      apt_get update -qq
+      DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 update -qq
     fi
     install_missing g++-aarch64-linux-gnu qemu-user-static \
-      qt6-base-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libfontconfig-dev:arm64
+      qt6-base-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
     # The arm64 libraries bring the build machine's to the same point release, which
     # reinstalls the locales and keeps only those /etc/locale.gen lists.
     bash "$here/setup.sh" test
