@@ -66,7 +66,7 @@ exe=$build_dir/bin/valmora.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "valmora.exe is not a GUI program"
 foreign=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | grep -viE \
-  '^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|netapi32|userenv|mpr|d3d9|d3d11|d2d1|dwrite|dxgi|setupapi|authz|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$' || true)
+  '^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|netapi32|userenv|mpr|d3d9|d3d11|d2d1|dwrite|dxgi|setupapi|authz|shcore|wtsapi32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$' || true)
 [ -z "$foreign" ] || fail "valmora.exe needs libraries Windows lacks: $foreign"
 resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | tr -d '\0')
 grep -q '^"MAINICON" 14 ' <<<"$resources" || fail "no icon MAINICON in valmora.exe"
