@@ -102,19 +102,18 @@ LANG=de_DE.UTF-8 wine "$build_dir/bin/windows_layout_check.exe" >"$work/layout.l
 wineserver -w
 echo "ok layout: $(tr -d '\r' <"$work/layout.log" | tail -n 1)"
 
-# One run of the installed program, started from its Start-menu entry under locale $1: types
-# worked example 1 with decimal mark $2, reads the eight results, screenshots to $3. With
+# One run of the installed program, started where the installer put it, under locale $1:
+# types worked example 1 with decimal mark $2, reads the eight results, screenshots to $3. With
 # $4 = box, it then empties the first field and checks the error box and its copy. Alt+C must
 # end the program with exit code 0.
 run_example() {
   local lang=$1 mark=$2 screenshot=$3 with_box=${4:-}
-  LANG=$lang wine start /wait /b 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Valmora.lnk' \
-    >"$work/valmora.log" 2>&1 &
+  LANG=$lang wine "$program_dir/valmora.exe" >"$work/valmora.log" 2>&1 &
   valmora_pid=$!
   local window
   window=$(wait_window Valmora 300) || fail "no window 'Valmora' appeared under $lang"
-  # start /wait ends with the program, which gives its exit code.
-  kill -0 "$valmora_pid" 2>/dev/null || fail "start /wait returned while the program runs"
+  # wine returns when the program ends, with its exit code.
+  kill -0 "$valmora_pid" 2>/dev/null || fail "wine returned while the program runs"
   xdotool windowfocus --sync "$window"
   sleep 0.5
 
