@@ -37,10 +37,13 @@ for platform in "${platforms[@]}"; do
   # waits for: it is made before the tests start.
   if [ "$result" = ok ] && [ "$platform" = x86_64-w64-mingw32 ]; then
     cmake/toolchains/wine-run.sh "$PWD/$build/wine" cmd /c ver >>"$log" 2>&1 || result="no Wine"
+    # One wineserver for the whole run: one that ends between two tests makes the next fail.
+    WINEPREFIX="$PWD/$build/wine" wineserver -p
   fi
   if [ "$result" = ok ]; then
     (cd "$build" && ctest --output-on-failure -j "$jobs") >>"$log" 2>&1 || result="tests failed"
   fi
+  [ "$platform" = x86_64-w64-mingw32 ] && WINEPREFIX="$PWD/$build/wine" wineserver -k 2>/dev/null
   line=$(printf '%-24s %-13s build %4d s, tests %4d s' "$platform" "$result" \
     $((built - start)) $((SECONDS - built)))
   tests=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
