@@ -273,7 +273,7 @@ std::partial_ordering operator<=>(Extended a, Extended b) {
 
 bool operator==(Extended a, Extended b) { return (a <=> b) == 0; }
 
-Narrowed Narrow(Extended x) {
+Narrowed NarrowInGeneral(Extended x) {
   const Parts p = Unpack(x);
   const std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
   std::uint64_t bits = sign;
@@ -342,13 +342,6 @@ Extended Extended::RoundedToInteger() const {
   return p.negative ? -magnitude : magnitude;
 }
 
-int Extended::BinaryExponent() const {
-  const int field = ExponentField(*this);
-  if (field != 0) return field - kBias;
-  // A subnormal: the value is significand * 2^(1 - bias - 63).
-  return 1 - kBias - std::countl_zero(significand_);
-}
-
 std::optional<std::int64_t> Extended::TruncatedToInt64() const {
   if (!IsFinite()) return std::nullopt;
   if (IsZero() || ExponentField(*this) < kBias) return 0;  // |x| < 1
@@ -356,11 +349,6 @@ std::optional<std::int64_t> Extended::TruncatedToInt64() const {
   if (exponent >= 63) return std::nullopt;
   const auto magnitude = static_cast<std::int64_t>(significand_ >> (63 - exponent));
   return IsNegative() ? -magnitude : magnitude;
-}
-
-std::uint64_t Extended::ToUint64() const {
-  if (IsZero()) return 0;
-  return significand_ >> (63 - BinaryExponent());
 }
 
 }  // namespace VALMORA_EXTENDED_NAMESPACE

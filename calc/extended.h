@@ -70,30 +70,35 @@ class Extended {
   }
 
   // The bit pattern: sign and 15-bit biased exponent; the significand with its integer bit.
-  std::uint16_t SignExponent() const { return sign_exponent_; }
+  std::uint16_t SignExponent() const { return static_cast<std::uint16_t>(sign_exponent_); }
   std::uint64_t Significand() const { return significand_; }
 
   friend Extended operator+(Extended a, Extended b);
   friend Extended operator*(Extended a, Extended b);
   friend Extended operator/(Extended a, Extended b);
   Extended operator-() const {  // exact: flips the sign, so -(+0) is -0
-    return Extended(static_cast<std::uint16_t>(sign_exponent_ ^ kSignBit), significand_);
+    return Extended(static_cast<std::uint16_t>(SignExponent() ^ kSignBit), significand_);
   }
 
   // IEEE comparison: +0 equals -0, and a NaN is unordered with everything.
   friend bool operator==(Extended a, Extended b);
   friend std::partial_ordering operator<=>(Extended a, Extended b);
 
-  bool IsZero() const { return (sign_exponent_ & kExponentField) == 0 && significand_ == 0; }
-  bool IsNegative() const { return (sign_exponent_ & kSignBit) != 0; }  // also for -0
+  bool IsZero() const { return (SignExponent() & kExponentField) == 0 && significand_ == 0; }
+  bool IsNegative() const { return (SignExponent() & kSignBit) != 0; }  // also for -0
   // Neither an infinity nor a NaN; an unsupported encoding counts as a NaN, as on the x87.
   bool IsFinite() const {
-    const int field = sign_exponent_ & kExponentField;
+    const int field = SignExponent() & kExponentField;
     return field != kExponentField && (field == 0 || (significand_ & kIntegerBit) != 0);
   }
 
   // E such that 2^E <= |x| < 2^(E+1). Only for finite nonzero values.
-  int BinaryExponent() const;
+  int BinaryExponent() const {
+    const int field = SignExponent() & kExponentField;
+    if (field != 0) return field - kBias;
+    // A subnormal: the value is significand * 2^(1 - bias - 63).
+    return 1 - kBias - std::countl_zero(significand_);
+  }
 
   // The nearest integer, ties to even, keeping the sign (-0.3 gives -0).
   Extended RoundedToInteger() const;
@@ -102,7 +107,7 @@ class Extended {
   std::optional<std::int64_t> TruncatedToInt64() const;
 
   // For an integral value with 0 <= x < 2^64: that integer.
-  std::uint64_t ToUint64() const;
+  std::uint64_t ToUint64() const { return IsZero() ? 0 : significand_ >> (63 - BinaryExponent()); }
 
  private:
   constexpr Extended(std::uint16_t sign_exponent, std::uint64_t significand)
@@ -111,12 +116,18 @@ class Extended {
   // Zeros, subnormals, infinities and NaNs of a double, given as its bits.
   static Extended FromDoubleSpecial(std::uint64_t bits);
 
-  std::uint16_t sign_exponent_ = 0;
+  // A whole word for its 16 bits. A value is returned in two registers; where the compiler
+  // builds one in memory first, a 16-bit field would be stored alone and loaded back as a
+  // whole word, a load that cannot be served from the pending store and waits for it.
+  std::uint64_t sign_exponent_ = 0;
   std::uint64_t significand_ = 0;
 };
 
 // The nearest double, ties to even, with subnormals; an overflow as Narrowed describes it.
-Narrowed Narrow(Extended x);
+inline Narrowed Narrow(Extended x);
+
+// Narrow for every value: zeros, subnormal and overflowing results, infinities and NaNs.
+Narrowed NarrowInGeneral(Extended x);
 
 // The exact constructions are inline: the parser and the formatter make one for each number.
 
@@ -146,6 +157,32 @@ inline Extended::Extended(double value) {
   significand_ = kIntegerBit | (bits << 11);
   sign_exponent_ =
       static_cast<std::uint16_t>(((bits >> 63) != 0 ? kSignBit : 0) | (field - 1023 + kBias));
+}
+
+// Inline for the values whose double is normal and below the largest binade, where the
+// rounding's carry cannot overflow: every number the parser reads for the calculation.
+inline Narrowed Narrow(Extended x) {
+  constexpr int kDoubleBias = 1023;
+  constexpr int kLargestBinade = 2046;  // the exponent field of the largest finite doubles
+  constexpr int kDropped = 11;          // the significand bits below a double's 53
+  constexpr std::uint64_t kHalfLessOne = (std::uint64_t{1} << (kDropped - 1)) - 1;
+  const std::uint64_t significand = x.Significand();
+  const int double_field =
+      (x.SignExponent() & Extended::kExponentField) - Extended::kBias + kDoubleBias;
+  if (double_field < 1 || double_field >= kLargestBinade ||
+      (significand & Extended::kIntegerBit) == 0) [[unlikely]] {
+    return NarrowInGeneral(x);
+  }
+  // To nearest, ties to even: the dropped bits carry into the last place when they exceed
+  // one half, or equal it under an odd last place.
+  const std::uint64_t kept = significand >> kDropped;
+  const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDropped) - 1);
+  const std::uint64_t rounded = kept + ((dropped + (kept & 1) + kHalfLessOne) >> kDropped);
+  // rounded has the integer bit at bit 52, which adds one to the field below it. A carry to
+  // 2^53 moves on to the next exponent with a zero fraction, as it should.
+  const std::uint64_t sign = x.IsNegative() ? std::uint64_t{1} << 63 : 0;
+  const auto field_less_one = static_cast<std::uint64_t>(double_field - 1);
+  return {std::bit_cast<double>(sign | ((field_less_one << 52) + rounded)), false};
 }
 
 }  // namespace VALMORA_EXTENDED_NAMESPACE
