@@ -18,6 +18,6 @@ NumberSettings& TheNumberSettings();
 // Takes the decimal separator that the platform reports for the user's locale, as UTF-8.
 // A separator of exactly one printable ASCII character becomes the DecimalMark; anything
 // else (empty, two or more characters, a character outside ASCII) gives ".".
-void ReadNumberSettings(std::string_view separator, NumberSettings& settings = TheNumberSettings());
+void ReadNumberSettings(std::string_view separator, NumberSettings& settings);
 
 }  // namespace calc

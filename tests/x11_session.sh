@@ -62,3 +62,57 @@ wait_for_box() {
   [ -n "$box" ] || fail "no error box appeared"
   printf '%s' "$box"
 }
+
+# The text that Ctrl+C copies from the program's message box that says $1.
+box_copy_text() {
+  local rule=---------------------------
+  printf '%s\nValmora\n%s\n%s\n%s\nOK   \n%s' "$rule" "$rule" "$1" "$rule" "$rule"
+}
+
+# Waits up to 5 s for the window $1 (a box) to close; fails if it stays open.
+wait_until_closed() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "the box stayed open"
+}
+
+# Waits up to $2 tenths of a second (default 100) for the program that the caller started as
+# valmora_pid to end after $1, what should have closed it; fails unless it ended with exit
+# code 0, showing the caller's $work/valmora.log.
+wait_for_exit() {
+  for _ in $(seq "${2:-100}"); do
+    kill -0 "$valmora_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$valmora_pid" 2>/dev/null && fail "$1 did not close the program"
+  local status=0
+  wait "$valmora_pid" || status=$?
+  valmora_pid=
+  [ "$status" -eq 0 ] || fail "exit code $status after $1; log: $(cat "$work/valmora.log")"
+}
+
+# Types worked example 1 with the decimal mark $1 into the program, whose first field has the
+# focus, Tab after Tab, and presses Enter; then walks the results with Tab and copies each with
+# Ctrl+C, failing on the first that differs. Keys go $2 ms apart (default 30).
+calculate_example_one() {
+  local mark=$1 delay=${2:-30} i got
+  local inputs=(250 "1${mark}5" "0${mark}002" 1 1000000 20 100 62500)
+  for i in "${!inputs[@]}"; do
+    xdotool type --delay "$delay" "${inputs[$i]}"
+    [ "$i" -lt 7 ] && xdotool key --delay "$delay" Tab
+  done
+  xdotool key --delay "$delay" Return
+  sleep 0.5
+
+  local expected=(125 750 "2${mark}12206634937531E-5" "1${mark}59154976203148E-8" 62500 50
+                  "0${mark}25")
+  local names=(Ua Rk Ck Ce Ra V TWa)
+  for i in "${!expected[@]}"; do
+    xdotool key --delay "$delay" Tab ctrl+c
+    got=$(clipboard_until "${expected[$i]}" 100)
+    [ "$got" = "${expected[$i]}" ] || fail "${names[$i]}: expected '${expected[$i]}', copied '$got'"
+    echo "ok ${names[$i]} = $got"
+  done
+}

@@ -30,12 +30,5 @@ TEST(ReadNumberSettings, AppliesTheOneCharacterRule) {
   }
 }
 
-TEST(ReadNumberSettings, FillsTheProcessWideSettingsByDefault) {
-  ReadNumberSettings(",");
-  EXPECT_EQ(TheNumberSettings().DecimalMark, ',');
-  ReadNumberSettings("");
-  EXPECT_EQ(TheNumberSettings().DecimalMark, '.');
-}
-
 }  // namespace
 }  // namespace calc

@@ -44,19 +44,6 @@ start() {
   sleep 0.5
 }
 
-# Waits for the program to end and checks its exit code.
-ended() {
-  for _ in $(seq 100); do
-    kill -0 "$valmora_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$valmora_pid" 2>/dev/null && fail "$1 did not close the program"
-  local status=0
-  wait "$valmora_pid" || status=$?
-  valmora_pid=
-  [ "$status" -eq 0 ] || fail "exit code $status after $1; log: $(cat "$work/valmora.log")"
-}
-
 # The window's picture with the focus on "Berechnen", where no caret blinks.
 window_picture() {
   xdotool key --delay 30 shift+Tab shift+Tab
@@ -86,7 +73,7 @@ echo "ok Alt keys type nothing"
 xdotool key --delay 30 ctrl+a BackSpace
 window_picture "$work/plain.png"
 xdotool key --delay 30 alt+shift+c
-ended "Alt+Shift+C"
+wait_for_exit Alt+Shift+C
 echo "ok Alt+Shift+C closed the program"
 
 # --- Qt's own options on the command line change nothing -----------------------------------
@@ -183,9 +170,7 @@ read -r box_w box_h < <(xdotool getwindowgeometry "$box" | awk '/Geometry/ { spl
   fail "box ${box_w}x${box_h} at $box_x,$box_y leaves the ${screen_w}x${screen_h} screen"
 echo "ok the box is ${box_w}x${box_h} at $box_x,$box_y"
 xdotool key --delay 30 ctrl+c
-message="'$(cat "$work/long.txt")' ist kein gültiger Integerwert."
-copy=$'---------------------------\nValmora\n---------------------------\n'
-copy+="$message"$'\n---------------------------\nOK   \n---------------------------'
+copy=$(box_copy_text "'$(cat "$work/long.txt")' ist kein gültiger Integerwert.")
 got=$(clipboard_until "$copy")
 [ "$got" = "$copy" ] || fail "the box copied ${#got} characters, not the whole message"
 echo "ok Ctrl+C copied the whole message"
@@ -193,5 +178,5 @@ xdotool key --delay 30 Return
 sleep 0.3
 
 xdotool key --delay 30 alt+c
-ended "Alt+C"
+wait_for_exit Alt+C
 echo "ok closed, exit code 0; screenshots in $shots"

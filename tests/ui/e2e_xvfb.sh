@@ -35,22 +35,7 @@ grep -q 'Position: 106,166' <<<"$geometry" || fail "window placed at: $geometry"
 grep -q 'Geometry: 811x436' <<<"$geometry" || fail "window size: $geometry"
 
 # Worked example 1; the focus starts in the first field, and Tab walks the inputs.
-inputs=(250 1,5 0,002 1 1000000 20 100 62500)
-for i in "${!inputs[@]}"; do
-  xdotool type --delay 30 "${inputs[$i]}"
-  [ "$i" -lt 7 ] && xdotool key --delay 30 Tab
-done
-xdotool key --delay 30 Return
-sleep 0.3
-
-expected=(125 750 2,12206634937531E-5 1,59154976203148E-8 62500 50 0,25)
-names=(Ua Rk Ck Ce Ra V TWa)
-for i in "${!expected[@]}"; do
-  xdotool key --delay 30 Tab ctrl+c
-  got=$(clipboard_until "${expected[$i]}")
-  [ "$got" = "${expected[$i]}" ] || fail "${names[$i]}: expected '${expected[$i]}', copied '$got'"
-  echo "ok ${names[$i]} = $got"
-done
+calculate_example_one ,
 import -window root "$build_dir/valmora-e2e-example1.png"
 
 # The window's texts are drawn in DejaVu Sans Condensed Bold, the font its layout is measured in,
@@ -71,18 +56,12 @@ box=$(wait_for_box "$window")
 sleep 0.3
 import -window root "$build_dir/valmora-e2e-error.png"
 xdotool key --delay 30 ctrl+c
-box_copy=$'---------------------------\nValmora\n---------------------------\n'
-box_copy+=$'\'x\' ist kein gültiger Integerwert.\n---------------------------\nOK   \n'
-box_copy+=$'---------------------------'
+box_copy=$(box_copy_text "'x' ist kein gültiger Integerwert.")
 copied=$(clipboard_until "$box_copy")
 [ "$copied" = "$box_copy" ] || fail "error box copy: '$copied'"
 echo "ok error box"
 xdotool key --delay 30 Return
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" && fail "the box stayed open"
+wait_until_closed "$box"
 
 # The focus is back in the first field: select its text and copy it.
 xdotool key --delay 30 ctrl+a ctrl+c
@@ -90,13 +69,5 @@ got=$(clipboard_until "x")
 [ "$got" = "x" ] || fail "focus not back in the first field: copied '$got'"
 
 xdotool key --delay 30 alt+c
-for _ in $(seq 100); do
-  kill -0 "$valmora_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$valmora_pid" 2>/dev/null && fail "Alt+C did not close the program"
-status=0
-wait "$valmora_pid" || status=$?
-valmora_pid=
-[ "$status" -eq 0 ] || fail "exit code $status; log: $(cat "$work/valmora.log")"
+wait_for_exit Alt+C
 echo "ok closed with Alt+C, exit code 0; screenshots in $build_dir"

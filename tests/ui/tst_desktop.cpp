@@ -60,7 +60,7 @@ class DesktopTest : public QObject {
 };
 
 void DesktopTest::init() {
-  calc::ReadNumberSettings(",");
+  calc::ReadNumberSettings(",", calc::TheNumberSettings());
   form_ = std::make_unique<TForm1>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -100,7 +100,7 @@ void DesktopTest::keypadDecimalKeyTypesTheDecimalMark() {
   QFETCH(int, key);
   QFETCH(Qt::KeyboardModifiers, modifiers);
   QFETCH(QString, typed);
-  calc::ReadNumberSettings(mark.toStdString());
+  calc::ReadNumberSettings(mark.toStdString(), calc::TheNumberSettings());
   QLineEdit* field = Field("EdUg");
   field->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(field, Qt::Key_1);

@@ -167,7 +167,7 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::init() {
-  calc::ReadNumberSettings(",");
+  calc::ReadNumberSettings(",", calc::TheNumberSettings());
   form_ = std::make_unique<TForm1>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -376,7 +376,7 @@ void MonkeyTest::initTestCase() {
 void MonkeyTest::cleanupTestCase() { qInstallMessageHandler(test_log); }
 
 void MonkeyTest::init() {
-  calc::ReadNumberSettings(",");
+  calc::ReadNumberSettings(",", calc::TheNumberSettings());
   form_ = std::make_unique<TForm1>();
   close_catcher_ = new CloseCatcher(form_.get());
   form_->installEventFilter(close_catcher_);

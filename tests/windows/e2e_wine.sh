@@ -103,73 +103,45 @@ wineserver -w
 echo "ok layout: $(tr -d '\r' <"$work/layout.log" | tail -n 1)"
 
 # One run of the installed program, started where the installer put it, under locale $1:
-# types worked example 1 with decimal mark $2, reads the eight results, screenshots to $3. With
+# types worked example 1 with decimal mark $2, reads the seven results, screenshots to $3. With
 # $4 = box, it then empties the first field and checks the error box and its copy. Alt+C must
 # end the program with exit code 0.
 run_example() {
   local lang=$1 mark=$2 screenshot=$3 with_box=${4:-}
+  local fail_context=$lang  # every failure message names the locale
   LANG=$lang wine "$program_dir/valmora.exe" >"$work/valmora.log" 2>&1 &
   valmora_pid=$!
   local window
-  window=$(wait_window Valmora 300) || fail "no window 'Valmora' appeared under $lang"
+  window=$(wait_window Valmora 300) || fail "no window 'Valmora' appeared"
   # wine returns when the program ends, with its exit code.
   kill -0 "$valmora_pid" 2>/dev/null || fail "wine returned while the program runs"
   xdotool windowfocus --sync "$window"
   sleep 0.5
 
-  local inputs=(250 "1${mark}5" "0${mark}002" 1 1000000 20 100 62500)
-  for i in "${!inputs[@]}"; do
-    xdotool type --delay 40 "${inputs[$i]}"
-    [ "$i" -lt 7 ] && xdotool key --delay 40 Tab
-  done
-  xdotool key --delay 40 Return
-  sleep 0.5
-
-  local expected=(125 750 "2${mark}12206634937531E-5" "1${mark}59154976203148E-8" 62500 50
-                  "0${mark}25")
-  local names=(Ua Rk Ck Ce Ra V TWa) got
-  for i in "${!expected[@]}"; do
-    xdotool key --delay 40 Tab ctrl+c
-    got=$(clipboard_until "${expected[$i]}" 100)
-    [ "$got" = "${expected[$i]}" ] ||
-      fail "$lang: ${names[$i]}: expected '${expected[$i]}', copied '$got'"
-    echo "ok $lang: ${names[$i]} = $got"
-  done
+  calculate_example_one "$mark" 40
   import -window root "$screenshot"
 
   if [ "$with_box" = box ]; then
     # On round through "Berechnen" and "Schließen" to the first field, which is emptied.
     xdotool key --delay 40 Tab Tab Tab ctrl+a BackSpace Return
     local box
-    box=$(wait_window Valmora 100 "$window") || fail "$lang: no error box for an empty field"
+    box=$(wait_window Valmora 100 "$window") || fail "no error box for an empty field"
     sleep 0.5
     import -window root "${screenshot%.png}-error.png"
     xdotool key --delay 40 ctrl+c
-    local box_copy=$'---------------------------\nValmora\n---------------------------\n'
-    box_copy+=$'\'\' ist kein gültiger Integerwert.\n---------------------------\nOK   \n'
-    box_copy+=$'---------------------------'
+    local box_copy
+    box_copy=$(box_copy_text "'' ist kein gültiger Integerwert.")
+    local got
     got=$(clipboard_until "$box_copy" 100)
-    [ "$got" = "$box_copy" ] || fail "$lang: error box copy: '$got'"
+    [ "$got" = "$box_copy" ] || fail "error box copy: '$got'"
     echo "ok $lang: empty field gives the box, Ctrl+C copies it"
     xdotool key --delay 40 Return
-    for _ in $(seq 50); do
-      xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" || break
-      sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^Valmora$' | grep -qx "$box" && fail "the box stayed open"
+    wait_until_closed "$box"
     sleep 0.3
   fi
 
   xdotool key --delay 40 alt+c
-  for _ in $(seq 200); do
-    kill -0 "$valmora_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$valmora_pid" 2>/dev/null && fail "$lang: Alt+C did not close the program"
-  local status=0
-  wait "$valmora_pid" || status=$?
-  valmora_pid=
-  [ "$status" -eq 0 ] || fail "$lang: exit code $status; log: $(cat "$work/valmora.log")"
+  wait_for_exit Alt+C 200
   echo "ok $lang: closed with Alt+C, exit code 0"
   wineserver -w
 }
