@@ -24,7 +24,7 @@ host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 upstream=${host_version%%+*}
 upstream=${upstream#*:}
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n1)
-toolchain_src=$here/cmake/toolchain-mingw64.cmake
+toolchain_src=$here/cmake/toolchains/mingw-w64-posix.cmake
 
 # Only Core, Gui, Widgets, the Windows platform plugin and the Windows styles. Debian's +dfsg
 # source lacks the wintab headers (hence no tablet events); the Windows platform plugin needs
