@@ -159,8 +159,8 @@ inline Extended::Extended(double value) {
       static_cast<std::uint16_t>(((bits >> 63) != 0 ? kSignBit : 0) | (field - 1023 + kBias));
 }
 
-// Inline for the values whose double is normal and below the largest binade, where the
-// rounding's carry cannot overflow: every number the parser reads for the calculation.
+// Inline for a value whose double is normal and below the largest binade, where the
+// rounding's carry cannot overflow; the rest, rare in a calculation, go the general way.
 inline Narrowed Narrow(Extended x) {
   constexpr int kDoubleBias = 1023;
   constexpr int kLargestBinade = 2046;  // the exponent field of the largest finite doubles
