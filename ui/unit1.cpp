@@ -141,6 +141,7 @@ std::array<FieldRow, 15> FieldRows(const Ui::TForm1& ui) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   InitResources();
   ui_->setupUi(this);
+  NameTheProgramInTheCredit();
   FitLabelsToTheirTexts();
   NameFieldsForScreenReaders();
   InstallKeyHandling();
@@ -244,6 +245,12 @@ void TForm1::showEvent(QShowEvent* event) {
     move(FirstPlacement(screen()->virtualSize()));
   }
   QWidget::showEvent(event);
+}
+
+// The credit names the program and its version as the build sets them, like the About box.
+void TForm1::NameTheProgramInTheCredit() {
+  ui_->Label4->setText(ui_->Label4->text().arg(QStringLiteral(VALMORA_PRODUCT_NAME),
+                                               QStringLiteral(VALMORA_VERSION)));
 }
 
 void TForm1::FitLabelsToTheirTexts() {

@@ -55,6 +55,7 @@ class TForm1 : public QWidget, public calc::StageOutput {
   bool TakeAltKey(const QKeyEvent* key);
 
   // The steps of building the window, in the constructor's order.
+  void NameTheProgramInTheCredit();
   void FitLabelsToTheirTexts();
   void NameFieldsForScreenReaders();
   void InstallKeyHandling();

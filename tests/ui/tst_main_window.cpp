@@ -103,6 +103,7 @@ class MainWindowTest : public QObject {
   void windowFontIsTheBoldStandIn();
   void labelsEndBeforeTheControlToTheirRight();
   void wrappedLabelsShowAllTheirLines();
+  void creditNamesTheProgramAndItsVersion();
   void accessibleNamesCarryLabelAndUnit_data();
   void accessibleNamesCarryLabelAndUnit();
   void firstPlacement_data();
@@ -343,6 +344,12 @@ void MainWindowTest::labelsEndBeforeTheControlToTheirRight() {
                             .arg(qRound(label->x() * ratio) + ink_right)
                             .arg(qFloor(limit * ratio))));
   }
+}
+
+void MainWindowTest::creditNamesTheProgramAndItsVersion() {
+  QCOMPARE(Find<QLabel>("Label4")->text(),
+           QStringLiteral(VALMORA_PRODUCT_NAME " " VALMORA_VERSION
+                          ": ein Rechner für Trioden-Vorstufen. Freie Software."));
 }
 
 void MainWindowTest::wrappedLabelsShowAllTheirLines() {
