@@ -103,7 +103,7 @@ windows:
 test-windows: windows
 	@bash scripts/setup-windows.sh
 	@bash scripts/setup-locale.sh
-	cmake --build $(WINDOWS_BUILD) -j 2 --target windows_layout_check
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_layout_check
 	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
 
 # The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,

@@ -9,7 +9,6 @@ The entry copies the signing options of the entry that already lists the archive
 import glob, re, sys
 uri, suite, component = sys.argv[1:]
 out = None
-# Copy the signing options of the entry that lists this archive, so that apt sees one source.
 for path in sorted(glob.glob('/etc/apt/sources.list.d/*.sources')):
     for stanza in re.split(r'\n\s*\n', open(path).read()):
         fields = {}

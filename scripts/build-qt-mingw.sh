@@ -61,10 +61,9 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# Fetches the source into $work, with a deb-src entry for it added where the system lists none.
+# Fetches the source into $work from the archive and suite that the installed
+# qt6-base-dev-tools came from, with a deb-src entry for it added where the system lists none.
 fetch_source() {
-  # The source comes from the archive and suite the installed qt6-base-dev-tools came from; a
-  # deb-src entry for it is added when the system lists none.
   if ! apt-cache showsrc "qt6-base=$host_version" 2>/dev/null | grep -q '^Package: qt6-base'; then
     origin=$(apt-cache policy qt6-base-dev-tools |
              awk -v v="$host_version" '$1 == "***" && $2 == v {f = 1; next}

@@ -5,8 +5,8 @@
 // Qt's "Windows" style, with its 3-D edges drawn as filled rectangles one logical pixel wide:
 // the sunken border of an edit field, the etched frame of a group box, the raised and pressed
 // edges of a push button, the default button's frame and the dotted focus rectangle, whose
-// dots are logical pixels. Qt draws these with lines and patterns of one
-// device pixel, which on screens at 150 % and 200 % come out thin and leave gaps in the edge.
+// dots are logical pixels. Qt draws these with lines and patterns of one device pixel, which
+// on screens at 150 % and 200 % come out thin and leave gaps in the edge.
 // A default button that is not an automatic default (the main window's buttons) is drawn as
 // Windows draws one: a dark frame around a smaller raised button, where Qt's "Windows" style
 // would paint its edges over the frame.

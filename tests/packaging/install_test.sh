@@ -57,7 +57,7 @@ work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
 root=$work/root
 mounted=()
 cleanup() {
-  local m
+  local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -75,8 +75,7 @@ echo "== apt-get install ./$(basename "$deb")"
 in_root apt-get -qq update
 in_root apt-get install -y -q "./tmp/$(basename "$deb")" >"$work/install.log" 2>&1 ||
   fail "apt-get install: $(tail -n 30 "$work/install.log")"
-grep -E '^(Setting up|The following NEW)' "$work/install.log" | grep -c '^Setting up' |
-  xargs echo "packages set up:"
+echo "packages set up: $(grep -c '^Setting up' "$work/install.log")"
 for package in valmora fonts-dejavu-extra qt6-translations-l10n; do
   in_root dpkg-query -W -f='${Status}' "$package" | grep -q 'install ok installed' ||
     fail "$package is not installed"
