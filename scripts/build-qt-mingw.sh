@@ -105,6 +105,15 @@ cmake -S "$src" -B "$work/build" -G Ninja \
 cmake --build "$work/build" --parallel "$jobs" >&2
 cmake --install "$work/build" >&2
 
+# What the notices of a program linking this Qt are made from: every qt_attribution.json of the
+# source that was built, and the configure results that tell which of them went in.
+mkdir -p "$prefix/attribution"
+mkdir -p "$prefix/attribution/source"
+(cd "$src" && find . -name qt_attribution.json -print0 | tar -c --null -T - -f -) |
+  tar -x -C "$prefix/attribution/source" -f -
+cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
+cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
+
 finished=$(date +%s)
 echo "qtbase $host_version, $compiler_version: $how in $((finished - started)) s on $jobs jobs" \
   >> "$prefix/build-time.txt"
