@@ -106,10 +106,11 @@ cmake --build "$work/build" --parallel "$jobs" >&2
 cmake --install "$work/build" >&2
 
 # What the notices of a program linking this Qt are made from: every qt_attribution.json of the
-# source that was built, and the configure results that tell which of them went in.
-mkdir -p "$prefix/attribution"
+# source that was built with the licence files beside them, and the configure results that tell
+# which of them went in.
 mkdir -p "$prefix/attribution/source"
-(cd "$src" && find . -name qt_attribution.json -print0 | tar -c --null -T - -f -) |
+(cd "$src" && find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICENSE*' \
+   -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0 | tar -c --null -T - -f -) |
   tar -x -C "$prefix/attribution/source" -f -
 cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
 cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
