@@ -18,6 +18,19 @@
 #include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
 
+QSize SchematicZoom::ZoomedSize(QSize area) {
+  const qint64 room_w = std::max(0, area.width() - 2);
+  const qint64 room_h = std::max(0, area.height() - 2);
+  const qint64 full_w = kZoomedSchematicSize.width();
+  const qint64 full_h = kZoomedSchematicSize.height();
+  if (room_w >= full_w && room_h >= full_h) return kZoomedSchematicSize;
+  // The side that runs out of room first sets the size; the other follows, rounded down.
+  if (room_h * full_w < room_w * full_h) {
+    return {static_cast<int>(room_h * full_w / full_h), static_cast<int>(room_h)};
+  }
+  return {static_cast<int>(room_w), static_cast<int>(room_w * full_h / full_w)};
+}
+
 SchematicZoom::SchematicZoom(QLabel* box, QString runs_path)
     : QObject(box), box_(box), runs_path_(std::move(runs_path)) {
   box_->installEventFilter(this);
@@ -81,17 +94,19 @@ void SchematicZoom::Show(QPoint global_position) {
     tip_->setFrameStyle(QFrame::Box | QFrame::Plain);
     tip_->setLineWidth(1);
     tip_->setAccessibleName(box_->accessibleName());
+    tip_->setAccessibleDescription(box_->accessibleDescription());
   }
-  QPixmap pixmap =
-      QPixmap::fromImage(ScaleAnyBlack(picture, (QSizeF(kZoomedSchematicSize) * ratio).toSize()));
+  const QRect area = screen->availableGeometry();
+  const QSize size = ZoomedSize(area.size());
+  if (size.isEmpty()) return;
+  QPixmap pixmap = QPixmap::fromImage(ScaleAnyBlack(picture, (QSizeF(size) * ratio).toSize()));
   pixmap.setDevicePixelRatio(ratio);
   tip_->setPixmap(pixmap);
-  tip_->resize(kZoomedSchematicSize + QSize(2, 2));
+  tip_->resize(size + QSize(2, 2));
 
   // Below and right of the pointer, as Qt places its tooltips, moved up and left as far as
   // the screen needs. On a small screen it may then cover the pointer: it lets the mouse
   // through to the picture, which keeps the hover until the pointer leaves it.
-  const QRect area = screen->availableGeometry();
   QPoint place = global_position + QPoint(2, 16);
   place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - tip_->width())));
   place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - tip_->height())));

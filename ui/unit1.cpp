@@ -1,18 +1,18 @@
 #include "ui/unit1.h"
 
+#include <QApplication>
 #include <QColor>
-#include <QEvent>
 #include <QIcon>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
-#include <QShortcutEvent>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSizeF>
 #include <QWindow>
@@ -21,9 +21,11 @@
 #include <cstddef>
 
 #include "ui/black_runs.h"
+#include "ui/button_keys.h"
 #include "ui/controls.h"
 #include "ui/decimal_keypad.h"
 #include "ui/error_display.h"
+#include "ui/line_edits.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"
 #include "ui/schematic_zoom.h"
@@ -31,55 +33,6 @@
 #include "ui_unit1.h"
 
 namespace {
-
-// Alt without Ctrl: a mnemonic or menu key. Ctrl+Alt is left alone, as Windows reports AltGr,
-// which types characters such as "@" on a German keyboard, as Ctrl+Alt.
-bool IsAltKey(const QKeyEvent* event) {
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  return modifiers.testFlag(Qt::AltModifier) &&
-         (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) == 0;
-}
-
-// Qt's line edit undoes and redoes an edit one character at a time, each step moving the text
-// behind it: undoing a megabyte pasted in front of another took over a minute. So a field whose
-// text is longer than kMaxUndoableLength before or after an edit forgets its undo history, and
-// no undo step moves more than about (kMaxUndoableLength / 2)^2 characters.
-constexpr qsizetype kMaxUndoableLength = qsizetype{1} << 16;
-
-void ForgetUndoOfLongTexts(QLineEdit* field) {
-  auto forget = [field, previous = field->text().size()](const QString& text) mutable {
-    const bool long_text = std::max(previous, text.size()) > kMaxUndoableLength;
-    previous = text.size();
-    if (!long_text || !(field->isUndoAvailable() || field->isRedoAvailable())) return;
-    // Setting the same text again clears the history without a new layout; it moves the cursor
-    // to the end and drops the selection, so both are restored.
-    const int cursor = field->cursorPosition();
-    const int start = field->selectionStart();
-    const int length = static_cast<int>(field->selectedText().size());
-    field->setText(text);
-    if (length == 0) {
-      field->setCursorPosition(cursor);
-    } else if (cursor == start) {
-      field->setSelection(start + length, -length);
-    } else {
-      field->setSelection(start, length);
-    }
-  };
-  QObject::connect(field, &QLineEdit::textChanged, field, forget);
-}
-
-// Replaces a field's text and shows it as an edit control shows a text set into it: from its
-// first character, with the caret at its start. QLineEdit leaves the caret at the end, and it
-// keeps the horizontal scroll of its last paint, correcting it only when it paints: after a
-// long typed text, a scroll beyond the end of the new text would show that text's tail even
-// with the caret at 0. Drawn once while empty, the field's scroll is back at 0 first.
-void ReplaceTextShownFromItsStart(QLineEdit* field, const QString& text) {
-  field->setText(QString());
-  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-  field->render(&scratch);
-  field->setText(text);
-  field->setCursorPosition(0);
-}
 
 // A button glyph from the resources: 18 x 18 pixel art, and the same doubled pixel for pixel
 // for screens at 200 %. The glyphs are the program's own rather than the style's standard
@@ -147,10 +100,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   InstallKeyHandling();
   SetGlyphs();
   ConnectButtons();
+  ScrollTheFocusIntoView();
   ui_->EdUb->setFocus();
   SizeWindow();
-  ShowSchematic();
-  connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
+  ShowSchematicAtEachScreensScale();
   new SchematicZoom(ui_->Image2, QStringLiteral(":/schematic.runs"));
 }
 
@@ -167,7 +120,7 @@ void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
 }
 
 void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
-  ReplaceTextShownFromItsStart(ResultRows(*ui_).at(static_cast<std::size_t>(result)).field,
+  ShowTextFromItsStart(ResultRows(*ui_).at(static_cast<std::size_t>(result)).field,
                                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -176,67 +129,6 @@ void TForm1::ShowOverload(bool overload) {
   palette.setColor(QPalette::Text,
                    overload ? QColor(255, 0, 0) : palette.color(QPalette::WindowText));
   ui_->EdTWa->setPalette(palette);
-}
-
-bool TForm1::TakeAltKey(const QKeyEvent* key) {
-  if (!IsAltKey(key)) return false;
-  if (key->key() == Qt::Key_C) {
-    ui_->BitBtn4->click();
-    return true;
-  }
-  return !key->text().isEmpty() && key->text().front().isPrint();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && TakeAltKey(static_cast<QKeyEvent*>(event))) {
-    return true;
-  }
-  if (watched != ui_->BitBtn3 && watched != ui_->BitBtn4) {
-    return QWidget::eventFilter(watched, event);
-  }
-  switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-      // While the window is inactive its focus widget stays, and so does the active button.
-      SetActiveButton(focusWidget() == ui_->BitBtn4 ? ui_->BitBtn4 : ui_->BitBtn3);
-      break;
-    case QEvent::Shortcut:
-      // The mnemonic (Alt+C) presses at once, as the C key on a button does. Qt's own press is
-      // animated and lands 100 ms later, after keys and clicks typed ahead: a "Berechnen" right
-      // after Alt+C would calculate first and the window would close under its error box.
-      if (watched == ui_->BitBtn4 && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
-        ui_->BitBtn4->click();
-        return true;
-      }
-      break;
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      // Only a plain Enter presses a button; the button handles that one itself.
-      if (IsEnterKey(key) && !IsPlainEnter(key)) return true;
-      // C, either case, presses "Schließen" while a button has the focus, as its mnemonic
-      // does from anywhere with Alt.
-      if (key->key() == Qt::Key_C &&
-          (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
-        ui_->BitBtn4->click();
-        return true;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* event) {
-  if (TakeAltKey(event)) return;
-  // An edit field lets Enter pass after its returnPressed; Qt's default buttons work only in
-  // dialogs, so the window presses its active button here. The focus stays where it is.
-  if (IsPlainEnter(event)) {
-    (ui_->BitBtn4->isDefault() ? ui_->BitBtn4 : ui_->BitBtn3)->click();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -270,17 +162,15 @@ void TForm1::NameFieldsForScreenReaders() {
 void TForm1::InstallKeyHandling() {
   // The keypad's decimal key types the DecimalMark of the regional settings in every field.
   auto* keypad = new DecimalKeypadFilter(this);
+  auto* button_keys = new ButtonKeyFilter(this, ui_->BitBtn3, ui_->BitBtn4);
+  button_keys->Watch(this);
   for (const FieldRow& row : FieldRows(*ui_)) {
     row.field->installEventFilter(keypad);
-    // Installed after the keypad's filter, so that this window sees an Alt key first.
-    row.field->installEventFilter(this);
+    // Watched after the keypad's filter, so that an Alt key is taken first.
+    button_keys->Watch(row.field);
     ForgetUndoOfLongTexts(row.field);
   }
-  for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) {
-    button->setAutoDefault(false);
-    button->installEventFilter(this);
-  }
-  SetActiveButton(ui_->BitBtn3);
+  for (QPushButton* button : {ui_->BitBtn3, ui_->BitBtn4}) button_keys->Watch(button);
 }
 
 void TForm1::SetGlyphs() {
@@ -295,6 +185,18 @@ void TForm1::ConnectButtons() {
   connect(ui_->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
 }
 
+// A control that takes the focus, by Tab or otherwise, shows whole in a window scrolled or
+// shrunk below its size. (The scroll area itself only brings a line edit's caret into view.)
+void TForm1::ScrollTheFocusIntoView() {
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || !ui_->ClientArea->isAncestorOf(now)) return;
+    const QRect place(now->mapTo(ui_->ClientArea, QPoint(0, 0)), now->size());
+    const QPoint centre = place.center();
+    ui_->ScrollBox->ensureVisible(centre.x(), centre.y(), centre.x() - place.left() + 1,
+                                  centre.y() - place.top() + 1);
+  });
+}
+
 void TForm1::SizeWindow() {
   // The native window exists from here on, so that where the window system reports its frame
   // beforehand (Windows), the outer size comes out at 811 x 436. Without a frame the client
@@ -304,10 +206,12 @@ void TForm1::SizeWindow() {
   resize(kMainWindowOuterSize.shrunkBy(frame));
 }
 
-void TForm1::SetActiveButton(QPushButton* button) {
-  // Outside a dialog the default flag only draws the default frame; the keys are handled above.
-  ui_->BitBtn3->setDefault(button == ui_->BitBtn3);
-  ui_->BitBtn4->setDefault(button == ui_->BitBtn4);
+// The schematic is reduced for the real pixels of the screen the window is on, and again when
+// the window moves to another screen.
+void TForm1::ShowSchematicAtEachScreensScale() {
+  winId();
+  connect(windowHandle(), &QWindow::screenChanged, this, [this] { ShowSchematic(); });
+  ShowSchematic();
 }
 
 void TForm1::ShowSchematic() {

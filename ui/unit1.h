@@ -7,8 +7,6 @@
 
 #include "calc/stage.h"
 
-class QKeyEvent;
-class QPushButton;
 class QShowEvent;
 
 namespace Ui {
@@ -21,11 +19,10 @@ class TForm1;
 // their extent scrolls. As the calculation's StageOutput it writes the results into the
 // result fields.
 //
-// Keys: Enter (without Shift, Ctrl or Alt) presses the active button, which is the focused
-// button or else "Berechnen", and which is drawn as the default button; Space presses the
-// focused button; Alt+C anywhere (either case, with Shift or Caps Lock), and C on a button,
-// presses "Schließen"; any other Alt key types nothing; Escape does nothing. Hovering over the
-// schematic shows it large in a tooltip.
+// Keys: Enter presses the active button, which is the focused button or else "Berechnen"; Alt+C
+// anywhere, and C on a button, presses "Schließen" (ButtonKeyFilter); Space presses the focused
+// button; Escape does nothing. A control that takes the focus scrolls wholly into view. Hovering
+// over the schematic shows it large in a tooltip.
 class TForm1 : public QWidget, public calc::StageOutput {
   Q_OBJECT
 
@@ -44,26 +41,20 @@ class TForm1 : public QWidget, public calc::StageOutput {
   void ShowOverload(bool overload) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Alt+C presses "Schließen": the mnemonic matches only Alt+C itself, not Alt+Shift+C. Any
-  // other Alt key with a printable text is a mnemonic or menu key and types nothing. Returns
-  // whether the key was taken.
-  bool TakeAltKey(const QKeyEvent* key);
-
-  // The steps of building the window, in the constructor's order.
+  // The steps of building the window after the description's, each needing none of the others.
   void NameTheProgramInTheCredit();
   void FitLabelsToTheirTexts();
   void NameFieldsForScreenReaders();
   void InstallKeyHandling();
   void SetGlyphs();
   void ConnectButtons();
+  void ScrollTheFocusIntoView();
   void SizeWindow();  // the outer size of the description, frame included
+  void ShowSchematicAtEachScreensScale();
 
-  void SetActiveButton(QPushButton* button);
   void ShowSchematic();
 
   std::unique_ptr<Ui::TForm1> ui_;

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
@@ -127,7 +128,6 @@ class MainWindowTest : public QObject {
   void spacePressesTheFocusedButton();
   void inertKeys_data();
   void inertKeys();
-  void altCClosesFromAField();
   void cOnAButtonCloses();
   void cInAFieldIsTyped();
   void enterOnSchliessenCloses();
@@ -147,6 +147,13 @@ class MainWindowTest : public QObject {
   void windowAdvertisesNoMinimumSize();
   void longFieldTextShowsItsStartEndAndSentence();
   void hoveringTheSchematicShowsItLarge();
+  void zoomedSchematicFitsTheScreen_data();
+  void zoomedSchematicFitsTheScreen();
+  void schematicHasAnAccessibleNameAndDescription();
+  void resultsShowWhole_data();
+  void resultsShowWhole();
+  void fittingResultsKeepTheWindowsFont();
+  void tabShowsTheWholeField();
 
  private:
   template <typename T = QLineEdit>
@@ -679,13 +686,6 @@ void MainWindowTest::inertKeys() {
   QCOMPARE(Find("EdUb")->text(), kExampleOne[0]);
 }
 
-void MainWindowTest::altCClosesFromAField() {
-  Type("EdRg", "470000");
-  QTest::keyClick(Find("EdRg"), Qt::Key_C, Qt::AltModifier);
-  QTRY_VERIFY(!form_->isVisible());
-  QCOMPARE(Find("EdRg")->text(), QStringLiteral("470000"));
-}
-
 void MainWindowTest::cOnAButtonCloses() {
   for (const char* name : {"BitBtn3", "BitBtn4"}) {
     for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
@@ -1032,13 +1032,27 @@ void MainWindowTest::hoveringTheSchematicShowsItLarge() {
   QVERIFY(tip->windowFlags().testFlag(Qt::ToolTip));
   QVERIFY(tip->windowFlags().testFlag(Qt::WindowTransparentForInput));
   QCOMPARE(tip->focusPolicy(), Qt::NoFocus);
-  // The whole drawing at a third of its size, at least 480 pixels wide, reduced by the
+  // The whole drawing at a third of its size, or as large as fits the screen (the offscreen
+  // screen of 800 x 600 pixels is 533 x 400 at 150 % and 400 x 300 at 200 %), reduced by the
   // any-black rule for the screen's real pixels.
   const QPixmap pixmap = tip->pixmap();
   const qreal ratio = tip->devicePixelRatioF();
   QCOMPARE(pixmap.devicePixelRatio(), ratio);
-  QVERIFY(pixmap.deviceIndependentSize().width() >= 480);
-  const QSize device_size = (QSizeF(SchematicZoom::kZoomedSchematicSize) * ratio).toSize();
+  const QRect area = tip->screen()->availableGeometry();
+  // (A tooltip has no frame from the window system; the offscreen platform adds one to every
+  // window, which moves its client area.)
+  QVERIFY2(area.contains(QRect(tip->pos(), tip->size())),
+           qPrintable(QStringLiteral("tooltip %1 x %2 at %3, %4 on a screen of %5 x %6")
+                          .arg(tip->width())
+                          .arg(tip->height())
+                          .arg(tip->x())
+                          .arg(tip->y())
+                          .arg(area.width())
+                          .arg(area.height())));
+  const QSize shown = SchematicZoom::ZoomedSize(area.size());
+  QCOMPARE(tip->size(), shown + QSize(2, 2));
+  if (area.height() >= 598) QCOMPARE(shown, SchematicZoom::kZoomedSchematicSize);
+  const QSize device_size = (QSizeF(shown) * ratio).toSize();
   QCOMPARE(pixmap.size(), device_size);
   InitResources();
   QImage expected =
@@ -1061,6 +1075,143 @@ void MainWindowTest::hoveringTheSchematicShowsItLarge() {
   QTRY_VERIFY(tip->isVisible());
   point_at(Find("EdRa"), QPoint(5, 5));
   QTRY_VERIFY(!tip->isVisible());
+}
+
+void MainWindowTest::zoomedSchematicFitsTheScreen_data() {
+  QTest::addColumn<QSize>("area");
+  QTest::addColumn<QSize>("shown");
+  QTest::newRow("1024 x 768: a third of the drawing") << QSize(1024, 768) << QSize(668, 596);
+  QTest::newRow("just room for a third and the frame") << QSize(670, 598) << QSize(668, 596);
+  QTest::newRow("1280 x 1024 at 200 %") << QSize(640, 512) << QSize(571, 510);
+  QTest::newRow("800 x 600 at 200 %") << QSize(400, 300) << QSize(334, 298);
+  QTest::newRow("one pixel short in height") << QSize(1024, 597) << QSize(666, 595);
+  QTest::newRow("narrow and tall") << QSize(500, 1000) << QSize(498, 444);
+  QTest::newRow("nothing fits") << QSize(2, 2) << QSize(0, 0);
+}
+
+void MainWindowTest::zoomedSchematicFitsTheScreen() {
+  QFETCH(QSize, area);
+  QFETCH(QSize, shown);
+  QCOMPARE(SchematicZoom::ZoomedSize(area), shown);
+}
+
+void MainWindowTest::schematicHasAnAccessibleNameAndDescription() {
+  QAccessibleInterface* image2 = QAccessible::queryAccessibleInterface(Find<QLabel>("Image2"));
+  QVERIFY(image2 != nullptr);
+  QCOMPARE(image2->text(QAccessible::Name), QStringLiteral("Schaltbild der Triodenstufe"));
+  const QString description = image2->text(QAccessible::Description);
+  QVERIFY2(description.size() >= 40 && description.size() <= 200, qPrintable(description));
+  for (const char* part : {"Triode", "Ra", "Rk", "Ck", "Ce", "Rg"}) {
+    QVERIFY2(description.contains(QLatin1String(part)), part);
+  }
+}
+
+namespace {
+
+// The rightmost device column of dark ink between a line edit's borders (two pixels each side,
+// at the screen's scale) in the middle rows of its picture; -1 without ink.
+int TextInkRight(const QImage& image, qreal ratio) {
+  const int border = qCeil(2 * ratio);
+  int right = -1;
+  for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+    for (int x = image.width() - border - 1; x > std::max(right, border - 1); --x) {
+      if (qGray(image.pixel(x, y)) < 128) right = x;
+    }
+  }
+  return right;
+}
+
+}  // namespace
+
+void MainWindowTest::resultsShowWhole_data() {
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("text");
+  const auto row = [](const char* name, calc::ResultName result, const char* text) {
+    QTest::newRow(name) << int(result) << QString::fromLatin1(text);
+  };
+  row("the longest form in EdCk", calc::ResultName::Ck, "-1,23456789012346E-100");
+  row("the longest form in EdTWa", calc::ResultName::TWa, "-1,23456789012346E-100");
+  row("Ce of Rg = -1E-300", calc::ResultName::Ce, "-4,54728503437566E298");
+  row("a large positive exponent in EdV", calc::ResultName::V, "1,79769313486232E308");
+  row("a negative capacitor", calc::ResultName::Ce, "-3,18309952406296E-12");
+  row("example 1's Ck", calc::ResultName::Ck, "2,12206634937531E-5");
+}
+
+// The text's last character lies inside the field: the field shows the same pixels as the text
+// drawn in a field wide enough for it, up to the end of its ink, which ends before the border.
+void MainWindowTest::resultsShowWhole() {
+  QFETCH(int, result);
+  QFETCH(QString, text);
+  form_->ShowResult(calc::ResultName(result), text.toStdString());
+  QLineEdit* field = Find(kResults[result == int(calc::ResultName::TWa) ? 6
+                                    : result == int(calc::ResultName::V) ? 5
+                                                                         : result]);
+  QCOMPARE(field->text(), text);
+  QCOMPARE(field->size(), QSize(137, 21));
+  const qreal ratio = field->devicePixelRatioF();
+  const QImage shown = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  QLineEdit wide;
+  wide.setFont(field->font());
+  wide.resize(600, field->height());
+  wide.setText(text);
+  wide.setCursorPosition(0);
+  const QImage whole = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int ink_right = TextInkRight(whole, ratio);
+  QVERIFY(ink_right > 0);
+  const int inside = shown.width() - qCeil(2 * ratio);
+  QVERIFY2(ink_right < inside,
+           qPrintable(QStringLiteral("the text ends at device x %1, the field's border at %2")
+                          .arg(ink_right)
+                          .arg(inside)));
+  const QRect text_area(0, 0, ink_right + 1, shown.height());
+  QCOMPARE(shown.copy(text_area), whole.copy(text_area));
+}
+
+void MainWindowTest::fittingResultsKeepTheWindowsFont() {
+  TypeInputs(kExampleOne);
+  PressEnterIn("EdRi");
+  QCOMPARE(ResultTexts(), kExampleOneResults);
+  for (const char* name : kResults) {
+    QVERIFY2(Find(name)->font() == form_->font(), name);
+  }
+  // A text that needs it is drawn closer, by less than a pixel a character, in the same face.
+  form_->ShowResult(calc::ResultName::Ck, "-1,23456789012346E-100");
+  const QFont condensed = Find("EdCk")->font();
+  QCOMPARE(condensed.family(), form_->font().family());
+  QCOMPARE(condensed.pointSize(), form_->font().pointSize());
+  QCOMPARE(condensed.bold(), form_->font().bold());
+  QVERIFY(condensed.letterSpacing() < 0 && condensed.letterSpacing() > -1);
+  // The next calculation's text fits again, in the window's font.
+  PressEnterIn("EdRi");
+  QCOMPARE(Find("EdCk")->font(), form_->font());
+}
+
+// In a window shrunk below its size, Tab and Shift+Tab bring each control that takes the focus
+// wholly into view.
+void MainWindowTest::tabShowsTheWholeField() {
+  auto* scroll = Find<QScrollArea>("ScrollBox");
+  form_->resize(400, 200);
+  QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+  const auto check_focus = [scroll] {
+    QWidget* focus = QApplication::focusWidget();
+    const QRect shown(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
+    QVERIFY2(scroll->viewport()->rect().contains(shown),
+             qPrintable(QStringLiteral("%1 at %2, %3 in a view of %4 x %5")
+                            .arg(focus->objectName())
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(scroll->viewport()->width())
+                            .arg(scroll->viewport()->height())));
+  };
+  for (int step = 0; step < 17; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    check_focus();
+  }
+  for (int step = 0; step < 17; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    check_focus();
+  }
 }
 
 int main(int argc, char* argv[]) {
