@@ -175,6 +175,7 @@ void TestAboutBox::labelsShowTheirWholeText() {
       }
       QCOMPARE(label->height(), label->heightForWidth(label->width()));
       QVERIFY(label->height() >= 2 * metrics.height());
+      QVERIFY2(label->height() <= 26, name);  // the two lines it is designed for
     } else {
       QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), name);
       QVERIFY2(metrics.height() <= label->height(), name);
@@ -290,8 +291,11 @@ void TestAboutBox::creditsSayFreeSoftware() {
   QStringList texts;
   for (const QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
   const QString all = texts.join(u' ');
-  QVERIFY2(all.contains(QStringLiteral("Freie Software")), qPrintable(all));
-  QVERIFY2(!all.contains(QStringLiteral("Freeware"), Qt::CaseInsensitive), qPrintable(all));
+  // The licence in one label, as the main window's credit says it.
+  QVERIFY2(texts.contains(QStringLiteral("Freie Software, GPL-3.0-or-later")), qPrintable(all));
+  for (const char* word : {"Freeware", "propriet"}) {
+    QVERIFY2(!all.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(all));
+  }
 }
 
 void TestAboutBox::okShowsItsFocus() {

@@ -353,10 +353,15 @@ void MainWindowTest::labelsEndBeforeTheControlToTheirRight() {
   }
 }
 
+// The same credit as the About box's: free software under the licence's short name.
 void MainWindowTest::creditNamesTheProgramAndItsVersion() {
-  QCOMPARE(Find<QLabel>("Label4")->text(),
-           QStringLiteral(VALMORA_PRODUCT_NAME " " VALMORA_VERSION
-                          ": ein Rechner für Trioden-Vorstufen. Freie Software."));
+  const QString credit = Find<QLabel>("Label4")->text();
+  QCOMPARE(credit, QStringLiteral(VALMORA_PRODUCT_NAME " " VALMORA_VERSION
+                                  ": Rechner für Trioden-Vorstufen. Freie Software, "
+                                  "GPL-3.0-or-later."));
+  for (const char* word : {"Freeware", "propriet"}) {
+    QVERIFY2(!credit.contains(QLatin1String(word), Qt::CaseInsensitive), word);
+  }
 }
 
 void MainWindowTest::wrappedLabelsShowAllTheirLines() {
