@@ -7,12 +7,14 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <iterator>
 #include <vector>
 
 #include "calc/failure.h"
 #include "calc/number_settings.h"
 #include "ui/application.h"
+#include "ui/session_end.h"
 #include "ui/unit1.h"
 #include "ui/window_placement.h"
 
@@ -43,6 +45,10 @@ class ApplicationTest : public QObject {
   void failureEscapingAnEventIsShownAndTheLoopGoesOn();
   void localeChangeReadsTheSettingsAgain();
   void qtOptionsOnTheCommandLineHaveNoEffect();
+#ifdef Q_OS_UNIX
+  void sessionEndClosesTheWindow_data();
+  void sessionEndClosesTheWindow();
+#endif
 };
 
 void ApplicationTest::initTestCase() {
@@ -124,6 +130,44 @@ void ApplicationTest::qtOptionsOnTheCommandLineHaveNoEffect() {
   QCOMPARE(form.frameGeometry(),
            QRect(FirstPlacement(form.screen()->virtualSize()), QSize(811, 436)));
 }
+
+#ifdef Q_OS_UNIX
+void ApplicationTest::sessionEndClosesTheWindow_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM, a log-off") << SIGTERM;
+  QTest::newRow("SIGHUP, the terminal closed") << SIGHUP;
+  QTest::newRow("SIGINT, Ctrl+C") << SIGINT;
+}
+
+// The signal reaches the event loop, which closes the window; the process lives on. Without
+// the handler the signal would end this test's process.
+void ApplicationTest::sessionEndClosesTheWindow() {
+  QFETCH(int, signal);
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  struct sigaction before = {};
+  QCOMPARE(sigaction(signal, nullptr, &before), 0);
+  int closes = 0;
+  {
+    const SessionEnd session_end([&form, &closes] {
+      ++closes;
+      form.close();
+    });
+    QCOMPARE(std::raise(signal), 0);
+    QTRY_VERIFY(!form.isVisible());
+    QTest::qWait(50);
+    QCOMPARE(closes, 1);
+    // A second signal closes again; nothing else happens.
+    QCOMPARE(std::raise(signal), 0);
+    QTRY_COMPARE(closes, 2);
+  }
+  // Afterwards the signal has its action from before again.
+  struct sigaction after = {};
+  QCOMPARE(sigaction(signal, nullptr, &after), 0);
+  QVERIFY(after.sa_handler == before.sa_handler);
+}
+#endif
 
 // The application object is handed the test's path followed by Qt's own options, as the
 // program would be started with them; the test itself takes its usual arguments.
