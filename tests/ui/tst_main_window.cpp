@@ -154,6 +154,7 @@ class MainWindowTest : public QObject {
   void resultsShowWhole();
   void fittingResultsKeepTheWindowsFont();
   void tabShowsTheWholeField();
+  void schematicFollowsTheWindowToAnotherScreen();
 
  private:
   template <typename T = QLineEdit>
@@ -1217,6 +1218,23 @@ void MainWindowTest::tabShowsTheWholeField() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     check_focus();
   }
+}
+
+// Run on two screens of 100 % and 200 % (the registration's offscreen configuration): moved to
+// the other screen, the window reduces its schematic again for that screen's pixels.
+void MainWindowTest::schematicFollowsTheWindowToAnotherScreen() {
+  QScreen* other = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->devicePixelRatio() != form_->screen()->devicePixelRatio()) other = screen;
+  }
+  if (other == nullptr) QSKIP("needs a second screen of another scale");
+  const auto* image2 = Find<QLabel>("Image2");
+  QCOMPARE(image2->pixmap().devicePixelRatio(), form_->screen()->devicePixelRatio());
+  form_->windowHandle()->setScreen(other);
+  form_->move(other->geometry().topLeft() + QPoint(10, 10));
+  QTRY_COMPARE(form_->screen(), other);
+  QTRY_COMPARE(image2->pixmap().devicePixelRatio(), other->devicePixelRatio());
+  QCOMPARE(image2->pixmap().size(), (QSizeF(121, 121) * other->devicePixelRatio()).toSize());
 }
 
 int main(int argc, char* argv[]) {
