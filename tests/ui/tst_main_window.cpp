@@ -1039,7 +1039,7 @@ void MainWindowTest::hoveringTheSchematicShowsItLarge() {
   QVERIFY(tip->windowFlags().testFlag(Qt::WindowTransparentForInput));
   QCOMPARE(tip->focusPolicy(), Qt::NoFocus);
   // The whole drawing at a third of its size, or as large as fits the screen (the offscreen
-  // screen of 800 x 600 pixels is 533 x 400 at 150 % and 400 x 300 at 200 %), reduced by the
+  // screen of 800 x 800 pixels is 533 x 533 at 150 % and 400 x 400 at 200 %), reduced by the
   // any-black rule for the screen's real pixels.
   const QPixmap pixmap = tip->pixmap();
   const qreal ratio = tip->devicePixelRatioF();
@@ -1057,7 +1057,11 @@ void MainWindowTest::hoveringTheSchematicShowsItLarge() {
                           .arg(area.height())));
   const QSize shown = SchematicZoom::ZoomedSize(area.size());
   QCOMPARE(tip->size(), shown + QSize(2, 2));
-  if (area.height() >= 598) QCOMPARE(shown, SchematicZoom::kZoomedSchematicSize);
+  if (area.width() >= 670 && area.height() >= 598) {
+    QCOMPARE(shown, SchematicZoom::kZoomedSchematicSize);
+  } else {
+    QVERIFY(shown.width() == area.width() - 2 || shown.height() == area.height() - 2);
+  }
   const QSize device_size = (QSizeF(shown) * ratio).toSize();
   QCOMPARE(pixmap.size(), device_size);
   InitResources();
