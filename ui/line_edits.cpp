@@ -47,8 +47,8 @@ bool Fits(const QFont& font, const QString& text, qreal room) {
 // font with a negative letter spacing, in steps of a sixteenth of a pixel, the least that
 // makes it fit.
 QFont FontShowingWhole(const QLineEdit* field, const QString& text) {
-  const QFont inherited = field->parentWidget() != nullptr ? field->parentWidget()->font()
-                                                           : QFont();
+  const QFont inherited =
+      field->parentWidget() != nullptr ? field->parentWidget()->font() : QFont();
   const qreal room = TextRoom(field);
   if (text.isEmpty() || Fits(inherited, text, room)) return inherited;
   constexpr qreal kStep = 1.0 / 16;

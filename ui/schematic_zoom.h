@@ -13,8 +13,9 @@ class QWidget;
 // Shows a black-on-white picture large in a tooltip while the mouse rests on the small box that
 // shows it: the whole drawing at kZoomedSchematicSize, or smaller where the screen's available
 // area needs it (ZoomedSize), reduced by the any-black rule for the real pixels of the screen
-// the tooltip opens on, so that its labels can be read at every scale. The tooltip takes no focus and no input, not even the mouse: it closes when the
-// pointer leaves the box, on any key or click, and when the window stops being active.
+// the tooltip opens on, so that its labels can be read at every scale. The tooltip takes no focus
+// and no input, not even the mouse: it closes when the pointer leaves the box, on any key or click,
+// and when the window stops being active.
 class SchematicZoom : public QObject {
   Q_OBJECT
 

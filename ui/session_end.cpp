@@ -12,11 +12,12 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
 #define VALMORA_SESSION_SIGNALS 1
-#include <QSocketNotifier>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
 #endif
 
 namespace {
@@ -135,6 +136,8 @@ bool CheckForADisplay() {
 #endif
 }
 
-void SayInGermanWhenNoDisplayCanBeOpened() { previous_handler = qInstallMessageHandler(FatalInGerman); }
+void SayInGermanWhenNoDisplayCanBeOpened() {
+  previous_handler = qInstallMessageHandler(FatalInGerman);
+}
 
 void StopSayingWhenNoDisplayCanBeOpened() { qInstallMessageHandler(previous_handler); }

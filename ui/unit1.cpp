@@ -121,7 +121,7 @@ void TForm1::BitBtn1Click([[maybe_unused]] QObject* Sender) {
 
 void TForm1::ShowResult(calc::ResultName result, std::string_view text) {
   ShowTextFromItsStart(ResultRows(*ui_).at(static_cast<std::size_t>(result)).field,
-                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TForm1::ShowOverload(bool overload) {

@@ -357,9 +357,11 @@ void MainWindowTest::labelsEndBeforeTheControlToTheirRight() {
 // The same credit as the About box's: free software under the licence's short name.
 void MainWindowTest::creditNamesTheProgramAndItsVersion() {
   const QString credit = Find<QLabel>("Label4")->text();
-  QCOMPARE(credit, QStringLiteral(VALMORA_PRODUCT_NAME " " VALMORA_VERSION
-                                  ": Rechner für Trioden-Vorstufen. Freie Software, "
-                                  "GPL-3.0-or-later."));
+  const QString expected = QStringLiteral(VALMORA_PRODUCT_NAME " " VALMORA_VERSION) +
+                           QStringLiteral(
+                               ": Rechner für Trioden-Vorstufen. Freie Software, "
+                               "GPL-3.0-or-later.");
+  QCOMPARE(credit, expected);
   for (const char* word : {"Freeware", "propriet"}) {
     QVERIFY2(!credit.contains(QLatin1String(word), Qt::CaseInsensitive), word);
   }
@@ -1135,27 +1137,28 @@ int TextInkRight(const QImage& image, qreal ratio) {
 
 void MainWindowTest::resultsShowWhole_data() {
   QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("field_name");
   QTest::addColumn<QString>("text");
-  const auto row = [](const char* name, calc::ResultName result, const char* text) {
-    QTest::newRow(name) << int(result) << QString::fromLatin1(text);
+  const auto row = [](const char* name, calc::ResultName result, const char* field,
+                      const char* text) {
+    QTest::newRow(name) << int(result) << QString::fromLatin1(field) << QString::fromLatin1(text);
   };
-  row("the longest form in EdCk", calc::ResultName::Ck, "-1,23456789012346E-100");
-  row("the longest form in EdTWa", calc::ResultName::TWa, "-1,23456789012346E-100");
-  row("Ce of Rg = -1E-300", calc::ResultName::Ce, "-4,54728503437566E298");
-  row("a large positive exponent in EdV", calc::ResultName::V, "1,79769313486232E308");
-  row("a negative capacitor", calc::ResultName::Ce, "-3,18309952406296E-12");
-  row("example 1's Ck", calc::ResultName::Ck, "2,12206634937531E-5");
+  row("the longest form in EdCk", calc::ResultName::Ck, "EdCk", "-1,23456789012346E-100");
+  row("the longest form in EdTWa", calc::ResultName::TWa, "EdTWa", "-1,23456789012346E-100");
+  row("21 characters in EdCe", calc::ResultName::Ce, "EdCe", "-4,54728503437566E298");
+  row("a large positive exponent in EdV", calc::ResultName::V, "EdV", "1,79769313486232E308");
+  row("a negative capacitor", calc::ResultName::Ce, "EdCe", "-3,18309952406296E-12");
+  row("example 1's Ck", calc::ResultName::Ck, "EdCk", "2,12206634937531E-5");
 }
 
 // The text's last character lies inside the field: the field shows the same pixels as the text
 // drawn in a field wide enough for it, up to the end of its ink, which ends before the border.
 void MainWindowTest::resultsShowWhole() {
   QFETCH(int, result);
+  QFETCH(QString, field_name);
   QFETCH(QString, text);
   form_->ShowResult(calc::ResultName(result), text.toStdString());
-  QLineEdit* field = Find(kResults[result == int(calc::ResultName::TWa) ? 6
-                                    : result == int(calc::ResultName::V) ? 5
-                                                                         : result]);
+  QLineEdit* field = Find(field_name.toLatin1().constData());
   QCOMPARE(field->text(), text);
   QCOMPARE(field->size(), QSize(137, 21));
   const qreal ratio = field->devicePixelRatioF();
