@@ -53,13 +53,12 @@ bool ButtonKeyFilter::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == default_button_ || watched == close_button_) {
-    return FilterButton(static_cast<QPushButton*>(watched), event);
-  }
+  // Compared, not cast: a button being destroyed, already no QPushButton, still sends events.
+  if (watched == default_button_ || watched == close_button_) return FilterButton(watched, event);
   return false;
 }
 
-bool ButtonKeyFilter::FilterButton(QPushButton* button, QEvent* event) {
+bool ButtonKeyFilter::FilterButton(const QObject* button, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:

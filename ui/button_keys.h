@@ -31,7 +31,7 @@ class ButtonKeyFilter : public QObject {
   // Any other Alt key with a printable text is a mnemonic or menu key and types nothing.
   // Returns whether the key was taken.
   bool TakeAltKey(const QKeyEvent* key);
-  bool FilterButton(QPushButton* button, QEvent* event);
+  bool FilterButton(const QObject* button, QEvent* event);
   void SetActiveButton(QPushButton* button);
 
   QWidget* window_;
