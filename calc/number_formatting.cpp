@@ -1,6 +1,8 @@
 // The formatters: FormatWholeNumber, and FormatRealNumber with its two roundings to decimal
 // digits (to 18 digits in 80-bit arithmetic, then half up to 15) and the layout of the text.
 
+#include "calc/number_formatting.h"
+
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "calc/extended.h"
-#include "calc/number_conversions.h"
 #include "calc/power_of_ten_scaling.h"
 
 namespace calc {
@@ -46,7 +47,7 @@ int DecimalDigits(Extended x, char* digits, int& count) {
   constexpr std::uint64_t k10To18 = 1000000000000000000u;
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const Extended s = scaling::Scale(x, 18 - k).RoundedToInteger();
+    const Extended s = ScaleByPowerOfTen(x, 18 - k).RoundedToInteger();
     assert(s.BinaryExponent() < 64);
     n = s.ToUint64();
     if (n >= k10To18) {

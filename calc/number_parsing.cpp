@@ -2,6 +2,8 @@
 // the digits in an integer while the 80-bit steps would be exact, and its scaling of the
 // digits by the power of ten that the text gives.
 
+#include "calc/number_parsing.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
 #include "calc/power_of_ten_scaling.h"
 
 namespace calc {
@@ -230,7 +231,7 @@ std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
   if (!digits.IsFinite()) return std::nullopt;
   // A scale far below the tables' range gives zero all the same, and stays an int.
   const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
-  const Extended value = scaling::Scale(digits, e);
+  const Extended value = ScaleByPowerOfTen(digits, e);
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
 }
