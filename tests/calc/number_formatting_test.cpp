@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "tests/calc/test_support.h"
@@ -71,6 +72,25 @@ const FormatCase kFormatCases[] = {
 
 TEST(FormatRealNumber, Table) {
   for (const auto& c : kFormatCases) EXPECT_EQ(FormatRealNumber(c.value, kComma), c.text) << c.name;
+}
+
+// Every count of digits that remain after the trailing zeros go, with zeros inside the
+// digits and on both sides of the eighth, in fixed and scientific notation.
+TEST(FormatRealNumber, DropsTheTrailingZerosAtEveryLength) {
+  const std::string digits = "123456789123456";
+  for (std::size_t length = 1; length <= digits.size(); ++length) {
+    const std::string text = digits.substr(0, length);
+    EXPECT_EQ(FormatRealNumber(std::stod(text), kComma), text);
+    std::string scientific(1, text[0]);
+    if (length > 1) scientific.append(",").append(text, 1);
+    scientific += 'E';
+    scientific += std::to_string(19 + length);
+    EXPECT_EQ(FormatRealNumber(std::stod(text + "E20"), kComma), scientific) << text;
+  }
+  for (const char* text : {"100000000000001", "10000001", "1000000100000", "100000010000000",
+                           "10000000", "1000000", "100000000000000", "900000000000009"}) {
+    EXPECT_EQ(FormatRealNumber(std::stod(text), kComma), text);
+  }
 }
 
 TEST(FormatRealNumber, WritesThePointMark) {
