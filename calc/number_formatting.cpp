@@ -141,6 +141,16 @@ char* WriteExponent(unsigned exponent, char* out) {
   return out + 2;
 }
 
+// Copies 0 to 15 digits: the usual 14 or 15 as two overlapping words, without a call.
+void CopyDigits(char* out, const char* from, int length) {
+  if (length >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + length - 8, from + length - 8, 8);
+    return;
+  }
+  for (int i = 0; i < length; ++i) out[i] = from[i];
+}
+
 }  // namespace
 
 std::string FormatWholeNumber(std::int32_t value) {
@@ -152,17 +162,17 @@ std::string FormatWholeNumber(std::int32_t value) {
 
 char* FormatRealNumber(double value, const NumberSettings& settings, char* out) {
   const auto put = [&out](const char* from, int length) {
-    std::memcpy(out, from, static_cast<std::size_t>(length));
+    CopyDigits(out, from, length);
     out += length;
   };
   if (std::isnan(value)) {
-    put("NAN", 3);
-    return out;
+    std::memcpy(out, "NAN", 3);
+    return out + 3;
   }
   if (value < 0) *out++ = '-';  // never for -0, which shows as "0"
   if (std::isinf(value)) {
-    put("INF", 3);
-    return out;
+    std::memcpy(out, "INF", 3);
+    return out + 3;
   }
   if (value == 0) {
     *out++ = '0';
