@@ -169,14 +169,16 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
     std::memcpy(out, "NAN", 3);
     return out + 3;
   }
-  if (value < 0) *out++ = '-';  // never for -0, which shows as "0"
+  if (value == 0) {  // -0 too: no sign
+    *out = '0';
+    return out + 1;
+  }
+  // The sign is as good as random across the values: it moves the text on without a branch.
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
   if (std::isinf(value)) {
     std::memcpy(out, "INF", 3);
     return out + 3;
-  }
-  if (value == 0) {
-    *out++ = '0';
-    return out;
   }
 
   char digits[15];
@@ -207,8 +209,9 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
       *out++ = mark;
       put(digits + 1, count - 1);
     }
-    *out++ = 'E';
-    if (k - 1 < 0) *out++ = '-';
+    out[0] = 'E';  // and the exponent's sign, as good as random too
+    out[1] = '-';
+    out += k - 1 < 0 ? 2 : 1;
     out = WriteExponent(static_cast<unsigned>(k - 1 < 0 ? 1 - k : k - 1), out);
   }
   return out;
