@@ -141,14 +141,20 @@ char* WriteExponent(unsigned exponent, char* out) {
   return out + 2;
 }
 
-// Copies 0 to 15 digits: the usual 14 or 15 as two overlapping words, without a call.
-void CopyDigits(char* out, const char* from, int length) {
+// Copies 0 to 15 characters without a call: two overlapping words of eight or of four, or the
+// first, middle and last of up to three.
+void CopyShort(char* out, const char* from, int length) {
   if (length >= 8) {
     std::memcpy(out, from, 8);
     std::memcpy(out + length - 8, from + length - 8, 8);
-    return;
+  } else if (length >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + length - 4, from + length - 4, 4);
+  } else if (length > 0) {
+    out[0] = from[0];
+    out[length / 2] = from[length / 2];
+    out[length - 1] = from[length - 1];
   }
-  for (int i = 0; i < length; ++i) out[i] = from[i];
 }
 
 }  // namespace
@@ -162,7 +168,7 @@ std::string FormatWholeNumber(std::int32_t value) {
 
 char* FormatRealNumber(double value, const NumberSettings& settings, char* out) {
   const auto put = [&out](const char* from, int length) {
-    CopyDigits(out, from, length);
+    CopyShort(out, from, length);
     out += length;
   };
   if (std::isnan(value)) {
@@ -185,8 +191,9 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
   int count = 0;
   const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
+  static constexpr char kZeros[] = "000000000000000";
   const auto zeros = [&out](int length) {
-    std::memset(out, '0', static_cast<std::size_t>(length));
+    CopyShort(out, kZeros, length);
     out += length;
   };
   if (k >= 1 && k <= 15) {  // fixed: 1 <= |d| < 10^15
