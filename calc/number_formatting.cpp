@@ -40,7 +40,8 @@ std::uint64_t NearestInteger(Extended s) {
   return kept + ((rest + (kept & 1) + (half - 1)) >> shift);
 }
 
-// Writes the digits of value, exactly `count` of them with leading zeros (count 15), to out.
+// Writes the `count` lowest decimal digits of value to out, with leading zeros: the way of
+// processors whose words are not little-endian.
 void WriteDigits(std::uint64_t value, char* out, int count) {
   for (; count >= 2; count -= 2, value /= 100) {
     std::memcpy(out + count - 2, &kDigitPairs[2 * (value % 100)], 2);
@@ -179,7 +180,8 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
     *out = '0';
     return out + 1;
   }
-  // The sign is as good as random across the values: it moves the text on without a branch.
+  // The sign is as good as random across the values: it moves the text on without a branch,
+  // and the digits overwrite the '-' of a positive value.
   *out = '-';
   out += std::signbit(value) ? 1 : 0;
   if (std::isinf(value)) {
@@ -216,7 +218,7 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
       *out++ = mark;
       put(digits + 1, count - 1);
     }
-    out[0] = 'E';  // and the exponent's sign, as good as random too
+    out[0] = 'E';  // the exponent's sign, as good as random too, the same way
     out[1] = '-';
     out += k - 1 < 0 ? 2 : 1;
     out = WriteExponent(static_cast<unsigned>(k - 1 < 0 ? 1 - k : k - 1), out);
