@@ -13,7 +13,8 @@
 
 #include "bench/bench_inputs.h"
 #include "calc/extended.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 #include "calc/number_settings.h"
 
 namespace {

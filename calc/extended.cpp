@@ -155,8 +155,9 @@ Extended NaNResult(Extended a, const Parts& pa, Extended b, const Parts& pb) {
   return PropagateNaN(a, pa, b, pb);
 }
 
-// The operations where an operand is zero, subnormal, infinite, a NaN or unsupported.
-Extended AddSpecial(Extended a, Extended b) {
+// The operations where an operand is zero, subnormal, infinite, a NaN or unsupported; out of
+// line, so that the usual operands' way stays short.
+[[gnu::noinline]] Extended AddSpecial(Extended a, Extended b) {
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (IsNaNOrUnsupported(pa) || IsNaNOrUnsupported(pb)) return NaNResult(a, pa, b, pb);
   if (pa.kind == Kind::kInfinity) {
@@ -172,7 +173,7 @@ Extended AddSpecial(Extended a, Extended b) {
                    pb.significand);
 }
 
-Extended MultiplySpecial(Extended a, Extended b) {
+[[gnu::noinline]] Extended MultiplySpecial(Extended a, Extended b) {
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (IsNaNOrUnsupported(pa) || IsNaNOrUnsupported(pb)) return NaNResult(a, pa, b, pb);
   const bool negative = pa.negative != pb.negative;
@@ -183,7 +184,7 @@ Extended MultiplySpecial(Extended a, Extended b) {
   return MultiplyFinite(negative, pa.exponent, pa.significand, pb.exponent, pb.significand);
 }
 
-Extended DivideSpecial(Extended a, Extended b) {
+[[gnu::noinline]] Extended DivideSpecial(Extended a, Extended b) {
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (IsNaNOrUnsupported(pa) || IsNaNOrUnsupported(pb)) return NaNResult(a, pa, b, pb);
   const bool negative = pa.negative != pb.negative;
@@ -294,15 +295,8 @@ Narrowed NarrowInGeneral(Extended x) {
       using extended_internal::DoubleFormat;
       const extended_internal::Rounded r =
           extended_internal::RoundPack<DoubleFormat>(p.negative, p.exponent, p.significand, 0);
-      if (r.exponent > DoubleFormat::kMaxExponent) {
-        bits |= 0x7FF0000000000000;
-        overflow = true;
-      } else if ((r.significand & kIntegerBit) == 0) {  // subnormal: the smallest exponent
-        bits |= r.significand >> 11;
-      } else {
-        const auto field = static_cast<std::uint64_t>(r.exponent - kBias + 1023);
-        bits |= (field << 52) | ((r.significand >> 11) & 0xFFFFFFFFFFFFF);
-      }
+      bits = rounding::DoubleBits(r);
+      overflow = r.exponent > DoubleFormat::kMaxExponent;
       break;
     }
   }

@@ -13,7 +13,7 @@
 //   C000000000000000); x/0 gives an infinity; a NaN operand is passed on, made quiet;
 // - Narrow rounds once to a double, with its subnormals, and flags the overflow.
 // Every rounding of a result to a format goes through one function, RoundPack in
-// extended_internal.h; RoundedToInteger only drops the bits below the binary point, whose
+// round_pack.h; RoundedToInteger only drops the bits below the binary point, whose
 // result is always exact. Nothing here throws: the callers test the results.
 //
 // Pseudo-denormals (exponent 0 with the integer bit set) are read as the value they stand
@@ -29,6 +29,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+
+#include "calc/round_pack.h"
 
 #if defined(__SIZEOF_INT128__) && !defined(VALMORA_PORTABLE_WIDE_ARITHMETIC)
 #define VALMORA_WIDE_INT128 1
@@ -126,7 +128,7 @@ class Extended {
 // The nearest double, ties to even, with subnormals; an overflow as Narrowed describes it.
 inline Narrowed Narrow(Extended x);
 
-// Narrow for every value: zeros, subnormal and overflowing results, infinities and NaNs.
+// Narrow for every value, the way for zeros, subnormal 80-bit values, infinities and NaNs.
 Narrowed NarrowInGeneral(Extended x);
 
 // The exact constructions are inline: the parser and the formatter make one for each number.
@@ -159,30 +161,20 @@ inline Extended::Extended(double value) {
       static_cast<std::uint16_t>(((bits >> 63) != 0 ? kSignBit : 0) | (field - 1023 + kBias));
 }
 
-// Inline for a value whose double is normal and below the largest binade, where the
-// rounding's carry cannot overflow; the rest, rare in a calculation, go the general way.
+// Inline for a normal 80-bit value whose double is normal and below the largest binade, the
+// usual case, which the funnel rounds on its short way; the rest (zeros, subnormal and
+// overflowing results, infinities, NaNs, unsupported encodings) go the general way.
 inline Narrowed Narrow(Extended x) {
-  constexpr int kDoubleBias = 1023;
-  constexpr int kLargestBinade = 2046;  // the exponent field of the largest finite doubles
-  constexpr int kDropped = 11;          // the significand bits below a double's 53
-  constexpr std::uint64_t kHalfLessOne = (std::uint64_t{1} << (kDropped - 1)) - 1;
+  using rounding::DoubleFormat;
   const std::uint64_t significand = x.Significand();
-  const int double_field =
-      (x.SignExponent() & Extended::kExponentField) - Extended::kBias + kDoubleBias;
-  if (double_field < 1 || double_field >= kLargestBinade ||
-      (significand & Extended::kIntegerBit) == 0) [[unlikely]] {
+  const int field = x.SignExponent() & Extended::kExponentField;
+  if (!rounding::TakesShortWay<DoubleFormat>(field) || (significand & Extended::kIntegerBit) == 0)
+      [[unlikely]] {
     return NarrowInGeneral(x);
   }
-  // To nearest, ties to even: the dropped bits carry into the last place when they exceed
-  // one half, or equal it under an odd last place.
-  const std::uint64_t kept = significand >> kDropped;
-  const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDropped) - 1);
-  const std::uint64_t rounded = kept + ((dropped + (kept & 1) + kHalfLessOne) >> kDropped);
-  // rounded has the integer bit at bit 52, which adds one to the field below it. A carry to
-  // 2^53 moves on to the next exponent with a zero fraction, as it should.
-  const std::uint64_t sign = x.IsNegative() ? std::uint64_t{1} << 63 : 0;
-  const auto field_less_one = static_cast<std::uint64_t>(double_field - 1);
-  return {std::bit_cast<double>(sign | ((field_less_one << 52) + rounded)), false};
+  const rounding::Rounded r =
+      rounding::RoundPack<DoubleFormat>(x.IsNegative(), field, significand, 0);
+  return {std::bit_cast<double>(rounding::DoubleBits(r)), r.exponent > DoubleFormat::kMaxExponent};
 }
 
 }  // namespace VALMORA_EXTENDED_NAMESPACE

@@ -1,13 +1,14 @@
 #pragma once
 
 // The internals of Extended, shared by its operations and the power-of-ten scaling: the wide
-// integer arithmetic, the products and quotients of significands, and RoundPack, the one
-// function through which every rounding of a result to a format goes.
+// integer arithmetic and the products and quotients of significands, which hand their exact
+// results to RoundPack (round_pack.h), the one function through which every rounding goes.
 
 #include <bit>
 #include <cstdint>
 
 #include "calc/extended.h"
+#include "calc/round_pack.h"
 
 namespace calc {
 inline namespace VALMORA_EXTENDED_NAMESPACE {
@@ -16,6 +17,15 @@ namespace extended_internal {
 constexpr int kBias = Extended::kBias;
 constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
 constexpr std::uint64_t kHalf = kIntegerBit;  // one half of the last place, in `extra`
+static_assert(kBias == rounding::kBias && kIntegerBit == rounding::kIntegerBit);
+static_assert(Extended::kMaxExponent == rounding::ExtendedFormat::kMaxExponent);
+
+using rounding::DoubleFormat;
+using rounding::ExtendedFormat;
+using rounding::Rounded;
+using rounding::RoundPack;
+using rounding::ShiftRightJam;
+using rounding::Wide;
 
 // A normal value of a supported encoding, the case every fast path handles.
 inline bool IsOrdinary(Extended x) {
@@ -23,12 +33,6 @@ inline bool IsOrdinary(Extended x) {
   return static_cast<std::uint16_t>(field - 1) < Extended::kMaxExponent &&
          (x.Significand() & kIntegerBit) != 0;
 }
-
-// A 128-bit unsigned number as two halves.
-struct Wide {
-  std::uint64_t hi;
-  std::uint64_t lo;
-};
 
 #if VALMORA_WIDE_INT128
 __extension__ typedef unsigned __int128 Uint128;
@@ -92,79 +96,6 @@ inline std::uint64_t DivideWide(std::uint64_t hi, std::uint64_t lo, std::uint64_
   remainder = ((n21 << 32) + n0 - q0 * d) >> shift;
   return (q1 << 32) | q0;
 #endif
-}
-
-// (hi:lo) shifted right by count, every bit shifted out ORed into the lowest bit ("jammed"),
-// so that the result is still known to be inexact.
-inline Wide ShiftRightJam(std::uint64_t hi, std::uint64_t lo, int count) {
-  if (count == 0) return {hi, lo};
-  if (count < 64) {
-    const std::uint64_t lost = lo << (64 - count);
-    return {hi >> count, (hi << (64 - count)) | (lo >> count) | (lost != 0 ? 1u : 0u)};
-  }
-  if (count == 64) return {0, hi | (lo != 0 ? 1u : 0u)};
-  if (count < 128) {
-    const std::uint64_t lost = (hi << (128 - count)) | lo;
-    return {0, (hi >> (count - 64)) | (lost != 0 ? 1u : 0u)};
-  }
-  return {0, (hi | lo) != 0 ? 1u : 0u};
-}
-
-// The target formats of rounding, with exponents biased as in the 80-bit format.
-struct ExtendedFormat {
-  static constexpr int kBits = 64;
-  static constexpr int kMinExponent = 1;
-  static constexpr int kMaxExponent = Extended::kMaxExponent;
-};
-struct DoubleFormat {
-  static constexpr int kBits = 53;
-  static constexpr int kMinExponent = kBias - 1022;
-  static constexpr int kMaxExponent = kBias + 1023;
-};
-
-// A rounded value: `significand` has its integer bit at bit 63 for a normal value of the
-// target format, and is below 2^63 for a subnormal one (or zero), whose exponent is then the
-// format's smallest. An exponent above the format's largest means an overflow to infinity.
-struct Rounded {
-  bool negative;
-  int exponent;
-  std::uint64_t significand;
-};
-
-// The rounding funnel. The exact value is (significand + extra / 2^64) * 2^(exponent - kBias
-// - 63), with the integer bit of significand set; any nonzero bits beyond `extra` must be
-// jammed into its lowest bit. Rounds it once to Format: to nearest, ties to even, to a
-// subnormal where the exponent is below the format's range, to an overflow above it.
-template <class Format>
-inline Rounded RoundPack(bool negative, int exponent, std::uint64_t significand,
-                         std::uint64_t extra) {
-  constexpr int kDropped = 64 - Format::kBits;  // low significand bits that do not fit
-  if (exponent < Format::kMinExponent) [[unlikely]] {
-    const Wide shifted = ShiftRightJam(significand, extra, Format::kMinExponent - exponent);
-    significand = shifted.hi;
-    extra = shifted.lo;
-    exponent = Format::kMinExponent;
-  }
-  bool up;
-  if constexpr (kDropped == 0) {
-    up = extra > kHalf || (extra == kHalf && (significand & 1) != 0);
-    significand += up ? 1u : 0u;
-  } else {
-    constexpr std::uint64_t kUnit = std::uint64_t{1} << kDropped;
-    constexpr std::uint64_t kMask = kUnit - 1;
-    constexpr std::uint64_t kHalfUnit = kUnit >> 1;
-    const std::uint64_t rest = significand & kMask;
-    up = rest > kHalfUnit || (rest == kHalfUnit && (extra != 0 || (significand & kUnit) != 0));
-    significand = (significand & ~kMask) + (up ? kUnit : 0u);
-  }
-  if (up && significand == 0) {  // carried out of the top: the next power of two
-    significand = kIntegerBit;
-    ++exponent;
-  }
-  if (exponent > Format::kMaxExponent) [[unlikely]] {
-    exponent = Format::kMaxExponent + 1;
-  }
-  return {negative, exponent, significand};
 }
 
 // Rounds through the funnel to the extended format and packs the bits: an overflow becomes

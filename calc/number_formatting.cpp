@@ -1,7 +1,10 @@
 // The formatters: FormatWholeNumber, and FormatRealNumber with its two roundings to decimal
 // digits (to 18 digits in 80-bit arithmetic, then half up to 15) and the layout of the text.
 
+#include "calc/number_formatting.h"
+
 #include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -9,7 +12,6 @@
 #include <string>
 
 #include "calc/extended.h"
-#include "calc/number_conversions.h"
 #include "calc/power_of_ten_scaling.h"
 
 namespace calc {
@@ -25,12 +27,61 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes the `count` lowest decimal digits of value to out, with leading zeros.
-void WriteDigits(std::uint32_t value, char* out, int count) {
+// The nearest integer to s, ties to even, for 1 <= s < 2^64: only the bits below the binary
+// point are dropped, as RoundedToInteger drops them.
+std::uint64_t NearestInteger(Extended s) {
+  const int shift = 63 - s.BinaryExponent();  // 0 to 63
+  const std::uint64_t significand = s.Significand();
+  if (shift == 0) return significand;
+  const std::uint64_t kept = significand >> shift;
+  const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  // Up above one half, and at one half under an odd last place: the sum carries exactly then.
+  return kept + ((rest + (kept & 1) + (half - 1)) >> shift);
+}
+
+// Writes the `count` lowest decimal digits of value to out, with leading zeros: the way of
+// processors whose words are not little-endian.
+void WriteDigits(std::uint64_t value, char* out, int count) {
   for (; count >= 2; count -= 2, value /= 100) {
     std::memcpy(out + count - 2, &kDigitPairs[2 * (value % 100)], 2);
   }
   if (count == 1) out[0] = static_cast<char>('0' + value % 10);
+}
+
+// The eight decimal digits of value < 10^8, with leading zeros, as byte values 0 to 9, the
+// first digit in the lowest byte: the groups of four, two and one digits are split in all
+// lanes of one word at once.
+std::uint64_t EightDigitValues(std::uint32_t value) {
+  // Two lanes of 32 bits, each below 10^4. x * 10486 >> 20 is x / 100 for x < 10^4, and the
+  // product stays inside its lane; what the shift brings down from the lane above is masked.
+  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  // Four lanes of 16 bits, each below 100: x * 103 >> 10 is x / 10 there.
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+  return tens | ((x - tens * 10) << 8);
+}
+
+// Writes 15 digits of value, 10^14 <= value < 10^15, and returns how many remain once the
+// trailing zeros are dropped.
+int WriteFifteenDigits(std::uint64_t value, char* digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen digits, of which the first is the zero in front of value.
+    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(value / 100000000));
+    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(value % 100000000));
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    const std::uint64_t text[2] = {high + kZeros, low + kZeros};
+    std::memcpy(digits, reinterpret_cast<const char*>(text) + 1, 15);
+    // The last digit lies in the highest byte: the leading zero bytes are the trailing zeros.
+    if (low != 0) return 15 - std::countl_zero(low) / 8;
+    return 7 - std::countl_zero(high) / 8;
+  } else {
+    WriteDigits(value, digits, 15);
+    int count = 15;
+    while (digits[count - 1] == '0') --count;
+    return count;
+  }
 }
 
 // Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
@@ -40,15 +91,13 @@ int DecimalDigits(Extended x, char* digits, int& count) {
   int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
 
   // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
-  // too high only far below 1E-200; one retry then settles it. A rounded s lies below 10^19,
-  // so it compares as the integer it is.
+  // too high only far below 1E-200; one retry then settles it. The scaled value lies between
+  // 10^16 and 10^19, so its nearest integer fits 64 bits.
   constexpr std::uint64_t k10To17 = 100000000000000000u;
   constexpr std::uint64_t k10To18 = 1000000000000000000u;
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const Extended s = scaling::Scale(x, 18 - k).RoundedToInteger();
-    assert(s.BinaryExponent() < 64);
-    n = s.ToUint64();
+    n = NearestInteger(ScaleByPowerOfTen(x, 18 - k));
     if (n >= k10To18) {
       // round(s / 10), in integers: s / 10 lies below 2^61, so its 80-bit value keeps three
       // bits below the point, too many for any tenth but five to round onto a half. Only
@@ -69,19 +118,44 @@ int DecimalDigits(Extended x, char* digits, int& count) {
 
   // Second rounding: half up from 18 digits to 15.
   std::uint64_t first15 = n / 1000;
-  if ((n / 100) % 10 >= 5) ++first15;
+  if (n - first15 * 1000 >= 500) ++first15;
   if (first15 == k10To18 / 1000) {
     first15 /= 10;
     ++k;
   }
 
-  // 10^14 <= first15 < 10^15: exactly 15 digits, the first nonzero. Written as two halves,
-  // whose chains of divisions the processor runs side by side.
-  WriteDigits(static_cast<std::uint32_t>(first15 / 100000000), digits, 7);
-  WriteDigits(static_cast<std::uint32_t>(first15 % 100000000), digits + 7, 8);
-  count = 15;
-  while (digits[count - 1] == '0') --count;
+  // 10^14 <= first15 < 10^15: exactly 15 digits, the first nonzero.
+  count = WriteFifteenDigits(first15, digits);
   return k;
+}
+
+// Writes the decimal exponent, 0 to 999, without leading zeros.
+char* WriteExponent(unsigned exponent, char* out) {
+  if (exponent >= 100) {
+    *out++ = static_cast<char>('0' + exponent / 100);
+    exponent %= 100;
+  } else if (exponent < 10) {
+    *out++ = static_cast<char>('0' + exponent);
+    return out;
+  }
+  std::memcpy(out, &kDigitPairs[2 * exponent], 2);
+  return out + 2;
+}
+
+// Copies 0 to 15 characters without a call: two overlapping words of eight or of four, or the
+// first, middle and last of up to three.
+void CopyShort(char* out, const char* from, int length) {
+  if (length >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + length - 4, from + length - 4, 4);
+  } else if (length > 0) {
+    out[0] = from[0];
+    out[length / 2] = from[length / 2];
+    out[length - 1] = from[length - 1];
+  }
 }
 
 }  // namespace
@@ -95,29 +169,33 @@ std::string FormatWholeNumber(std::int32_t value) {
 
 char* FormatRealNumber(double value, const NumberSettings& settings, char* out) {
   const auto put = [&out](const char* from, int length) {
-    std::memcpy(out, from, static_cast<std::size_t>(length));
+    CopyShort(out, from, length);
     out += length;
   };
   if (std::isnan(value)) {
-    put("NAN", 3);
-    return out;
+    std::memcpy(out, "NAN", 3);
+    return out + 3;
   }
-  if (value < 0) *out++ = '-';  // never for -0, which shows as "0"
+  if (value == 0) {  // -0 too: no sign
+    *out = '0';
+    return out + 1;
+  }
+  // The sign is as good as random across the values: it moves the text on without a branch,
+  // and the digits overwrite the '-' of a positive value.
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
   if (std::isinf(value)) {
-    put("INF", 3);
-    return out;
-  }
-  if (value == 0) {
-    *out++ = '0';
-    return out;
+    std::memcpy(out, "INF", 3);
+    return out + 3;
   }
 
   char digits[15];
   int count = 0;
   const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
+  static constexpr char kZeros[] = "000000000000000";
   const auto zeros = [&out](int length) {
-    std::memset(out, '0', static_cast<std::size_t>(length));
+    CopyShort(out, kZeros, length);
     out += length;
   };
   if (k >= 1 && k <= 15) {  // fixed: 1 <= |d| < 10^15
@@ -140,10 +218,10 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
       *out++ = mark;
       put(digits + 1, count - 1);
     }
-    *out++ = 'E';
-    const auto [end, error] = std::to_chars(out, out + 4, k - 1);
-    assert(error == std::errc());
-    out = end;
+    out[0] = 'E';  // the exponent's sign, as good as random too, the same way
+    out[1] = '-';
+    out += k - 1 < 0 ? 2 : 1;
+    out = WriteExponent(static_cast<unsigned>(k - 1 < 0 ? 1 - k : k - 1), out);
   }
   return out;
 }

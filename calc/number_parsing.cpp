@@ -2,6 +2,8 @@
 // the digits in an integer while the 80-bit steps would be exact, and its scaling of the
 // digits by the power of ten that the text gives.
 
+#include "calc/number_parsing.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
 #include "calc/power_of_ten_scaling.h"
 
 namespace calc {
@@ -212,9 +213,8 @@ bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
   return p == end;
 }
 
-// The digits as one value: the integer where it is exact, else the 80-bit steps digit by digit.
-Extended DigitsValue(const RealText& parts) {
-  if (parts.exact) return Extended::FromUint64(parts.whole);
+// The digits taken one by one in 80-bit steps, for a whole that is no longer exact.
+Extended DigitsStepByStep(const RealText& parts) {
   Extended v;
   const Extended ten(10);
   for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
@@ -226,11 +226,15 @@ Extended DigitsValue(const RealText& parts) {
 // The value of a scanned text; nullopt when a step overflows the 80-bit range. A value below
 // it becomes subnormal or zero.
 std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
-  const Extended digits = DigitsValue(parts);
-  if (!digits.IsFinite()) return std::nullopt;
+  // The integer where it is exact, which is always finite; else the 80-bit steps.
+  Extended digits = Extended::FromUint64(parts.whole);
+  if (!parts.exact) [[unlikely]] {
+    digits = DigitsStepByStep(parts);
+    if (!digits.IsFinite()) return std::nullopt;
+  }
   // A scale far below the tables' range gives zero all the same, and stays an int.
   const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
-  const Extended value = scaling::Scale(digits, e);
+  const Extended value = ScaleByPowerOfTen(digits, e);
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
 }

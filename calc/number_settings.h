@@ -1,6 +1,11 @@
 #pragma once
 
-// The one regional setting the number conversions depend on.
+// The one regional setting the number conversions depend on, and the one piece of state the
+// calculation library holds: the process-wide instance that TheNumberSettings returns. The
+// window's regional-settings code (ui/regional_settings.cpp) writes it through
+// ReadNumberSettings at start-up and when the user's settings change; the window hands it to
+// CalculateStage, which passes it on to the conversions. Everything else in the library
+// keeps no state: the conversions and the calculation read only the settings they are given.
 
 #include <string_view>
 
@@ -12,7 +17,8 @@ struct NumberSettings {
 };
 
 // The process-wide settings. Written by ReadNumberSettings at start-up and when the user's
-// regional settings change, read by the calculation; all on the user-interface thread.
+// regional settings change, read by the window (its calculation and its decimal key); all on the user-interface
+// thread, so nothing is locked.
 NumberSettings& TheNumberSettings();
 
 // Takes the decimal separator that the platform reports for the user's locale, as UTF-8.

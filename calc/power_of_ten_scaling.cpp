@@ -1,12 +1,9 @@
-// ScaleByPowerOfTen and the general way of the shared scaling: through the operations of
-// Extended, for the values whose steps do not all stay normal.
+// The general way of ScaleByPowerOfTen: through the operations of Extended, for the values
+// whose steps do not all stay normal.
 
 #include "calc/power_of_ten_scaling.h"
 
-#include "calc/number_conversions.h"
-
-namespace calc {
-namespace scaling {
+namespace calc::scaling {
 
 Extended ScaleInGeneral(Extended x, int e) {
   if (e <= kZeroAtOrBelow) return Extended();
@@ -19,8 +16,4 @@ Extended ScaleInGeneral(Extended x, int e) {
   return ApplyFactors(x, magnitude, step);
 }
 
-}  // namespace scaling
-
-Extended ScaleByPowerOfTen(Extended x, int e) { return scaling::Scale(x, e); }
-
-}  // namespace calc
+}  // namespace calc::scaling

@@ -1,10 +1,10 @@
 #pragma once
 
-// The scaling by powers of ten that the real-number parser and formatter share: x * 10^e in
+// ScaleByPowerOfTen, the scaling that the real-number parser and formatter share: x * 10^e in
 // at most three rounded 80-bit steps by the entries of three tables (10^i, 10^(32*i) and
 // 10^(512*i)), the smallest factor first, dividing for a negative e.
 //
-// Scale is inlined into both of its callers: a normal value whose steps all stay normal takes
+// It is inlined into both of its callers: a normal value whose steps all stay normal takes
 // the short way on the bare significand, rounded through the funnel of Extended. Everything
 // else (zeros, subnormals, infinities, NaNs, steps beyond the normal range) goes the general
 // way out of line, through the operations of Extended, with the same result.
@@ -78,25 +78,33 @@ Value ApplyFactors(Value x, unsigned magnitude, Step step) {
   return x;
 }
 
-// x * 10^e for e < 5120.
-[[gnu::always_inline]] inline Extended Scale(Extended x, int e) {
+}  // namespace calc::scaling
+
+namespace calc {
+
+// x * 10^e for e < 5120, rounded in at most three multiplications (or divisions for a
+// negative e) by the table entries, the smallest first; zero for e <= -5120. A step beyond
+// the 80-bit range gives an infinity, which the parser turns into its failure; a step below
+// it gives a subnormal or zero.
+[[gnu::always_inline]] inline Extended ScaleByPowerOfTen(Extended x, int e) {
   assert(e < 5120);
   if (e == 0) return x;
   // Every factor is at least one, so the exponent moves one way only: where the last step
   // ends in the normal range, so did every step before it.
-  if (e > kZeroAtOrBelow && extended_internal::IsOrdinary(x)) {
+  if (e > scaling::kZeroAtOrBelow && extended_internal::IsOrdinary(x)) {
     const bool divide = e < 0;
     const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-    const Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
-    const Normal end = divide ? ApplyFactors(start, magnitude, DivideStep())
-                              : ApplyFactors(start, magnitude, MultiplyStep());
+    const scaling::Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
+    const scaling::Normal end =
+        divide ? scaling::ApplyFactors(start, magnitude, scaling::DivideStep())
+               : scaling::ApplyFactors(start, magnitude, scaling::MultiplyStep());
     if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
       const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
       return Extended::FromBits(
           static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)), end.significand);
     }
   }
-  return ScaleInGeneral(x, e);
+  return scaling::ScaleInGeneral(x, e);
 }
 
-}  // namespace calc::scaling
+}  // namespace calc

@@ -6,7 +6,8 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 
 namespace calc {
 namespace {

@@ -14,6 +14,8 @@ namespace calc {
 
 class StageRecorder final : public StageOutput {
  public:
+  StageRecorder() { calls.reserve(kResultCount + 1); }  // a run makes at most eight calls
+
   void ShowResult(ResultName result, std::string_view text) override {
     std::string call(NameOf(result));
     call += '=';

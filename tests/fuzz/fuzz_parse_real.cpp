@@ -20,7 +20,7 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
+#include "calc/number_parsing.h"
 #include "tests/calc/test_support.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -19,7 +19,8 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 #include "calc/stage.h"
 #include "calc/stage_recorder.h"
 #include "tests/fuzz/fuzz_support.h"

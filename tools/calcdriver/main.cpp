@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "calc/failure.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 #include "calc/stage.h"
 #include "calc/stage_recorder.h"
 

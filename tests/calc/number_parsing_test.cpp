@@ -1,20 +1,17 @@
-#include "calc/number_conversions.h"
+#include "calc/number_parsing.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <limits>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/extended.h"
 #include "calc/failure.h"
 #include "tests/calc/test_support.h"
 
@@ -22,7 +19,6 @@ namespace calc {
 namespace {
 
 using testing::Bits;
-using testing::DoubleFromBits;
 
 constexpr NumberSettings kComma{','};
 constexpr NumberSettings kPoint{'.'};
@@ -241,147 +237,6 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
   for (const std::string& digits : texts) {
     EXPECT_EQ(Bits(ParseRealNumber(digits, kComma)), Bits(DigitsStepByStep(digits))) << digits;
   }
-}
-
-// ScaleByPowerOfTen and its tables
-
-// The tables' entries come out of a scaling of one; glibc's correctly rounded strtold is the
-// independent computation of the nearest 80-bit value, where long double is that format.
-TEST(ScaleByPowerOfTen, TablesHoldTheNearestValues) {
-#if !VALMORA_X87_ORACLE
-  GTEST_SKIP() << "long double is not the x87 format";
-#else
-  std::vector<int> exponents;
-  for (int i = 0; i < 32; ++i) exponents.push_back(i);
-  for (int i = 1; i < 16; ++i) exponents.push_back(32 * i);
-  for (int i = 1; i < 10; ++i) exponents.push_back(512 * i);
-  for (const int e : exponents) {
-    const long double expected = std::strtold(("1E" + std::to_string(e)).c_str(), nullptr);
-    EXPECT_EQ(Bits(ScaleByPowerOfTen(Extended(1), e)), Bits(testing::FromX87(expected)))
-        << "1E" << e;
-  }
-#endif
-}
-
-TEST(ScaleByPowerOfTen, AppliesTheFactorsSmallestFirst) {
-  const Extended three(3);
-  EXPECT_EQ(Bits(ScaleByPowerOfTen(three, 0)), Bits(three));
-  EXPECT_EQ(Bits(ScaleByPowerOfTen(three, -5120)), "0000:0000000000000000");
-  EXPECT_TRUE(ScaleByPowerOfTen(Extended(1), 4932).IsFinite());  // 1E4932 < 1.19E4932
-  EXPECT_FALSE(ScaleByPowerOfTen(Extended(1), 4933).IsFinite());
-  EXPECT_FALSE(ScaleByPowerOfTen(Extended(1), 4999).IsFinite());
-}
-
-// Every factor applied as one Extended operation of its own, against ScaleByPowerOfTen, which
-// takes a shorter way while the steps stay normal. The values aim at the edges of the normal
-// range, where it must hand over to the general operations: subnormal and overflowing steps,
-// first and last steps, and negative, zero and subnormal values to scale.
-TEST(ScaleByPowerOfTen, EqualsTheFactorsAppliedOneByOne) {
-  std::mt19937_64 random(20261215);
-  const auto below = [&random](std::uint64_t n) { return random() % n; };
-  for (int i = 0; i < 300000; ++i) {
-    const auto field = static_cast<int>(below(8) == 0 ? below(3) : 1 + below(0x7FFE));
-    std::uint64_t significand = random() | (field == 0 ? 0 : std::uint64_t{1} << 63);
-    if (below(4) == 0) significand &= ~std::uint64_t{0} << below(64);  // fewer bits to round
-    const auto sign = static_cast<std::uint16_t>(below(8) == 0 ? 0x8000 : 0);
-    const Extended x = Extended::FromBits(static_cast<std::uint16_t>(sign | field), significand);
-
-    // An exponent that takes x to a random place, or near the bottom or top of the range.
-    const int kind = static_cast<int>(below(3));
-    const int target = kind == 0   ? static_cast<int>(below(0x7FFF))
-                       : kind == 1 ? static_cast<int>(below(140)) - 70
-                                   : 0x7FFE + static_cast<int>(below(140)) - 70;
-    int e = static_cast<int>(std::lround((target - std::max(field, 1)) * 0.30103)) +
-            static_cast<int>(below(5)) - 2;
-    e = std::clamp(e, -5119, 5119);
-
-    Extended expected = x;  // e = 0 leaves x as it is
-    const unsigned magnitude = static_cast<unsigned>(std::abs(e));
-    for (const unsigned part : {magnitude % 32, magnitude / 32 % 16 * 32, magnitude / 512 * 512}) {
-      if (e == 0) break;
-      const Extended factor = ScaleByPowerOfTen(Extended(1), static_cast<int>(part));
-      expected = e < 0 ? expected / factor : expected * factor;
-    }
-    ASSERT_EQ(Bits(ScaleByPowerOfTen(x, e)), Bits(expected)) << Bits(x) << " * 1E" << e;
-  }
-}
-
-// FormatRealNumber
-
-struct FormatCase {
-  const char* name;
-  double value;
-  const char* text;
-};
-
-const FormatCase kFormatCases[] = {
-    {"quarter", 0.25, "0,25"},
-    {"whole", 750, "750"},
-    {"whole five digits", 62500, "62500"},
-    {"two", 2, "2"},
-    {"positive zero", 0.0, "0"},
-    {"negative zero", -0.0, "0"},
-    {"negative", -2.5, "-2,5"},
-    {"fraction", 1234.5678, "1234,5678"},
-    {"smallest fixed", 0.0001, "0,0001"},
-    {"fixed with zeros", 0.00012, "0,00012"},
-    {"fixed, rounded to 15", 0.000123456789012345678, "0,000123456789012346"},
-    {"just below fixed", 0.00001, "1E-5"},
-    {"negative scientific", -0.00001, "-1E-5"},
-    {"scientific fraction", 1.5e-8, "1,5E-8"},
-    {"one over 47000", 1.0 / 47000, "2,12765957446809E-5"},
-    {"one third", 1.0 / 3, "0,333333333333333"},
-    {"two thirds", 2.0 / 3, "0,666666666666667"},
-    {"sum of tenths", 0.1 + 0.2, "0,3"},
-    {"ten to the 14", 1e14, "100000000000000"},
-    {"largest fixed", 999999999999999.0, "999999999999999"},
-    {"rounds up into scientific", 999999999999999.875, "1E15"},
-    {"ten to the 15", 1e15, "1E15"},
-    {"ten to the 16", 1e16, "1E16"},
-    {"eighteen digits", 123456789012345680.0, "1,23456789012346E17"},
-    {"exact half rounds away", 298450387005432.5, "298450387005433"},
-    {"half up after 18 digits", -0.3941870790915325, "-0,394187079091533"},
-    {"ten to the 100", 1e100, "1E100"},
-    {"ten to the -100", 1e-100, "1E-100"},
-    {"largest double", DBL_MAX, "1,79769313486232E308"},
-    {"longest text", -1.2345678901234567e-100, "-1,23456789012346E-100"},
-    {"smallest subnormal", DoubleFromBits(1), "4,94065645841247E-324"},
-    {"estimate one too high", 0x1p-681, "9,96719495109757E-206"},
-    {"eighteen digits in 80 bits", DoubleFromBits(0x41C8FB856E23EF4E), "838273756,280741"},
-    {"positive infinity", std::numeric_limits<double>::infinity(), "INF"},
-    {"negative infinity", -std::numeric_limits<double>::infinity(), "-INF"},
-    {"NaN", std::numeric_limits<double>::quiet_NaN(), "NAN"},
-    {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), "NAN"},
-};
-
-TEST(FormatRealNumber, Table) {
-  for (const auto& c : kFormatCases) EXPECT_EQ(FormatRealNumber(c.value, kComma), c.text) << c.name;
-}
-
-TEST(FormatRealNumber, WritesThePointMark) {
-  EXPECT_EQ(FormatRealNumber(0.25, kPoint), "0.25");
-  EXPECT_EQ(FormatRealNumber(1.5e-8, kPoint), "1.5E-8");
-}
-
-// Every text of the table, the longest among them, fits the promised kRealNumberTextSize.
-TEST(FormatRealNumber, WritesIntoABufferOnlyTheText) {
-  for (const auto& c : kFormatCases) {
-    std::array<char, kRealNumberTextSize + 8> buffer;
-    buffer.fill('#');
-    char* end = FormatRealNumber(c.value, kComma, buffer.data());
-    EXPECT_EQ(std::string_view(buffer.data(), end), c.text) << c.name;
-    EXPECT_LE(end - buffer.data(), static_cast<std::ptrdiff_t>(kRealNumberTextSize)) << c.name;
-    EXPECT_TRUE(std::all_of(end, buffer.data() + buffer.size(), [](char b) { return b == '#'; }))
-        << c.name;
-  }
-}
-
-TEST(FormatWholeNumber, PlainDecimal) {
-  EXPECT_EQ(FormatWholeNumber(125), "125");
-  EXPECT_EQ(FormatWholeNumber(0), "0");
-  EXPECT_EQ(FormatWholeNumber(-3), "-3");
-  EXPECT_EQ(FormatWholeNumber(INT32_MIN), "-2147483648");
-  EXPECT_EQ(FormatWholeNumber(INT32_MAX), "2147483647");
 }
 
 }  // namespace
