@@ -23,7 +23,7 @@ SANITIZER_ENV := \
 CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
-.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
+.PHONY: all setup setup-test build test test-asan fuzz bench bench-wasm run install package clean \
   windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
@@ -76,6 +76,12 @@ bench: setup-test
 	$(CONFIGURE) $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	python3 bench/run_bench.py --build $(BENCH_BUILD)
+
+# The calculation under node (WebAssembly) against the native build, timed in one run; the
+# last line printed gives the ratios.
+bench-wasm: setup-test
+	@bash scripts/setup-cross.sh wasm
+	bash bench/wasm_bench.sh
 
 run: build
 	./$(BUILD)/bin/valmora
