@@ -31,8 +31,11 @@ compiler_version=$(emcc --version | head -n1)
 toolchain_src=$here/cmake/toolchains/emscripten-qt.cmake
 
 # Qt embeds three fonts into its WebAssembly platform plugin; the program carries its own
-# (DejaVu Sans Condensed), so only the small default face stays: DejaVu Sans and DejaVu Sans
-# Mono would add 0.5 MB (gzip) to every download.
+# (DejaVu Sans Condensed), and DejaVu Sans and DejaVu Sans Mono would add 0.5 MB (gzip) to
+# every download, so only the small default face is embedded. Qt 6.4's plugin loads its fonts
+# in order and stops at the first missing one, DejaVu Sans Mono, so it registers none: a
+# program must add its own with QFontDatabase::addApplicationFont and make one the
+# application font before it shows a window, else every text is drawn as boxes.
 embedded_fonts=(Vera.ttf)
 
 # Only Core, Gui, Widgets and the WebAssembly platform plugin (which draws through WebGL, so
