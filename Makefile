@@ -23,7 +23,7 @@ SANITIZER_ENV := \
 CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
-.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
+.PHONY: all setup setup-test build test test-asan fuzz bench bench-wasm run install package clean \
   windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
@@ -77,6 +77,12 @@ bench: setup-test
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	python3 bench/run_bench.py --build $(BENCH_BUILD)
 
+# The calculation under node (WebAssembly) against the native build, timed in one run; the
+# last line printed gives the ratios.
+bench-wasm: setup-test
+	@bash scripts/setup-cross.sh wasm
+	bash bench/wasm_bench.sh
+
 run: build
 	./$(BUILD)/bin/valmora
 
@@ -107,7 +113,8 @@ test-windows: windows
 	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
 
 # The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
-# armhf, s390x, ppc64el and Windows x86-64 and run under qemu-user and Wine (build-cross/).
+# armhf, s390x, ppc64el, Windows x86-64 and WebAssembly and run under qemu-user, Wine and node
+# (build-cross/).
 test-cross: setup-test
 	@bash scripts/setup-cross.sh cross
 	bash scripts/test-cross.sh

@@ -1,10 +1,11 @@
 #include "bench/bench_inputs.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
+
+#include "calc/bit_cast.h"
 
 namespace bench {
 namespace {
@@ -89,7 +90,7 @@ std::vector<double> WholeRangeValues() {
   std::mt19937_64 random(kSeed);
   std::vector<double> values;
   while (values.size() < kDrawn) {
-    const double value = std::bit_cast<double>(random());
+    const double value = calc::BitCast<double>(random());
     if (std::isfinite(value)) values.push_back(value);
   }
   return values;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "calc/bit_cast.h"
 #include "calc/round_pack.h"
 
 #if defined(__SIZEOF_INT128__) && !defined(VALMORA_PORTABLE_WIDE_ARITHMETIC)
@@ -150,7 +151,7 @@ inline Extended Extended::FromUint64(std::uint64_t value) {
 }
 
 inline Extended::Extended(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits >> 52) & 0x7FF);
   if (field == 0 || field == 0x7FF) [[unlikely]] {
     *this = FromDoubleSpecial(bits);
@@ -174,7 +175,7 @@ inline Narrowed Narrow(Extended x) {
   }
   const rounding::Rounded r =
       rounding::RoundPack<DoubleFormat>(x.IsNegative(), field, significand, 0);
-  return {std::bit_cast<double>(rounding::DoubleBits(r)), r.exponent > DoubleFormat::kMaxExponent};
+  return {BitCast<double>(rounding::DoubleBits(r)), r.exponent > DoubleFormat::kMaxExponent};
 }
 
 }  // namespace VALMORA_EXTENDED_NAMESPACE
