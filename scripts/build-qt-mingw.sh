@@ -14,15 +14,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-cache_root=${VALMORA_CACHE:-/var/cache/valmora}
-jobs=${JOBS:-2}
-log() { echo "build-qt-mingw: $*" >&2; }
+qt_cache_name=mingw
+source "$here/scripts/qt-cache.sh"
 
 bash "$here/scripts/setup-windows.sh" build >&2
 
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
-upstream=${host_version%%+*}
-upstream=${upstream#*:}
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n1)
 toolchain_src=$here/cmake/toolchains/mingw-w64-posix.cmake
 
@@ -48,53 +44,11 @@ key=$({
   echo "$compiler_version"
   cat "$toolchain_src"
   printf '%s\n' "${qt_options[@]}"
-} | sha256sum | cut -c1-12)
-prefix=$cache_root/qt-$upstream-mingw-$key
+} | qt_cache_key)
+qt_cache_enter "$key"
 
-mkdir -p "$cache_root"
-exec 9>"$cache_root/.qt-mingw.lock"
-flock 9
-
-if [ -f "$prefix/.complete" ]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-
-# Fetches the source into $work from the archive and suite that the installed
-# qt6-base-dev-tools came from, with a deb-src entry for it added where the system lists none.
-fetch_source() {
-  if ! apt-cache showsrc "qt6-base=$host_version" 2>/dev/null | grep -q '^Package: qt6-base'; then
-    origin=$(apt-cache policy qt6-base-dev-tools |
-             awk -v v="$host_version" '$1 == "***" && $2 == v {f = 1; next}
-                                      f && $2 ~ /^https?:/ {print $2, $3; exit}')
-    [ -n "$origin" ] || { log "cannot tell which archive qt6-base-dev-tools came from"; exit 1; }
-    uri=${origin%% *}
-    suite_component=${origin#* }
-    python3 "$here/scripts/add_deb_src.py" "$uri" "${suite_component%%/*}" "${suite_component#*/}"
-    apt-get -o DPkg::Lock::Timeout=1200 update -qq
-  fi
-
-  # dpkg-source, which apt-get source calls, applies the Debian patches (format 3.0 quilt).
-  (cd "$work" && apt-get source -qq "qt6-base=$host_version") >&2
-}
-
-# An interrupted build of the same key goes on where it stopped.
-work=$cache_root/work-qt-mingw-$key
-started=$(date +%s)
-if [ -f "$work/build/build.ninja" ] && [ -f "$prefix/toolchain-mingw64.cmake" ]; then
-  log "resuming the build of qtbase $host_version in $work"
-  how=resumed
-else
-  log "building qtbase $host_version for x86_64-w64-mingw32 into $prefix"
-  how=built
-  rm -rf "$prefix" "$work"
-  mkdir -p "$prefix" "$work"
-  cp "$toolchain_src" "$prefix/toolchain-mingw64.cmake"
-  fetch_source
-fi
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-[ -f "$src/.pc/applied-patches" ] && log "Debian patches applied: $(wc -l < "$src/.pc/applied-patches")"
+qt_cache_begin "$prefix/toolchain-mingw64.cmake" x86_64-w64-mingw32
+[ "$how" = resumed ] || cp "$toolchain_src" "$prefix/toolchain-mingw64.cmake"
 
 cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-mingw64.cmake" \
@@ -105,20 +59,4 @@ cmake -S "$src" -B "$work/build" -G Ninja \
 cmake --build "$work/build" --parallel "$jobs" >&2
 cmake --install "$work/build" >&2
 
-# What the notices of a program linking this Qt are made from: every qt_attribution.json of the
-# source that was built with the licence files beside them, and the configure results that tell
-# which of them went in.
-mkdir -p "$prefix/attribution/source"
-(cd "$src" && find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICENSE*' \
-   -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0 | tar -c --null -T - -f -) |
-  tar -x -C "$prefix/attribution/source" -f -
-cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
-cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
-
-finished=$(date +%s)
-echo "qtbase $host_version, $compiler_version: $how in $((finished - started)) s on $jobs jobs" \
-  >> "$prefix/build-time.txt"
-rm -rf "$work"
-touch "$prefix/.complete"
-log "$how in $((finished - started)) s"
-echo "$prefix"
+qt_cache_finish "$compiler_version"

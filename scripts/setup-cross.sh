@@ -4,6 +4,8 @@
 #                          Wine and Debian's googletest sources (make test-cross)
 #   setup-cross.sh arm64   the arm64 libraries of the whole program through Debian multiarch,
 #                          beside the build machine's own (make test-arm64, make package-arm64)
+#   setup-cross.sh wasm    Debian's emscripten and node, and what the WebAssembly Qt's build
+#                          from Debian's qt6-base source needs (scripts/build-qt-wasm.sh)
 #   setup-cross.sh deb     debootstrap, for the installation test in a fresh Debian (make test-deb)
 # Safe to run again: with everything present it only checks and returns.
 set -euo pipefail
@@ -18,7 +20,11 @@ case ${1:-} in
   cross)
     install_missing googletest qemu-user-static wine wine64 \
       g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu \
-      g++-powerpc64le-linux-gnu g++-mingw-w64-x86-64-posix
+      g++-powerpc64le-linux-gnu g++-mingw-w64-x86-64-posix emscripten nodejs
+    ;;
+  wasm)
+    install_missing emscripten nodejs cmake ninja-build perl python3 dpkg-dev \
+      qt6-base-dev-tools qt6-base-dev
     ;;
   arm64)
     if ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -36,7 +42,7 @@ case ${1:-} in
     install_missing debootstrap xvfb xauth imagemagick
     ;;
   *)
-    echo "usage: $0 cross|arm64|deb" >&2
+    echo "usage: $0 cross|arm64|wasm|deb" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds the Qt 6 that the program for the browser links: qtbase from Debian's own qt6-base
+# source package (the version of the host's moc, uic and rcc, which the build uses), with its
+# Debian patches, compiled by Debian's emscripten for WebAssembly as static libraries without
+# threads, holding only what a small Widgets window needs: every part left out is download
+# that each visitor of the page saves. The result is installed into a cache folder keyed by the
+# source version, the emscripten version, the toolchain, the configure options and the fonts
+# Qt embeds, and reused while that key holds; an interrupted build goes on where it stopped.
+#
+# Prints the cache folder on standard output (everything else goes to standard error). A
+# program configures with
+#   EMSDK=<folder>/emsdk cmake -DCMAKE_TOOLCHAIN_FILE=<folder>/lib/cmake/Qt6/qt.toolchain.cmake \
+#     -DQT_CHAINLOAD_TOOLCHAIN_FILE=<folder>/toolchain-wasm.cmake ...
+# (Qt's CMake reads the emscripten version through EMSDK; with EMSDK set it chain-loads plain
+# Emscripten.cmake unless told otherwise). The static installation is not relocatable and the
+# toolchain names the emsdk folder beside it, so the cache folder is never moved.
+#
+# Environment: VALMORA_CACHE (default /var/cache/valmora), JOBS (default 2).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+qt_cache_name=wasm
+source "$here/scripts/qt-cache.sh"
+
+bash "$here/scripts/setup-cross.sh" wasm >&2
+
+# Debian's node modules (acorn, which every optimised link runs) are in /usr/share/nodejs; a
+# node from elsewhere on the PATH does not look there.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+compiler_version=$(emcc --version | head -n1)
+toolchain_src=$here/cmake/toolchains/emscripten-qt.cmake
+
+# Qt embeds three fonts into its WebAssembly platform plugin; the program carries its own
+# (DejaVu Sans Condensed), so only the small default face stays: DejaVu Sans and DejaVu Sans
+# Mono would add 0.5 MB (gzip) to every download.
+embedded_fonts=(Vera.ttf)
+
+# Only Core, Gui, Widgets and the WebAssembly platform plugin (which draws through WebGL, so
+# OpenGL stays). Left out beyond the modules: threads (they need cross-origin isolation headers
+# on the server), the image formats other than PNG, the style sheet style, the rich text
+# writers and Markdown, animated images and the built-in MIME database (its data alone is
+# 0.1 MB; icons are found by their file suffix). Bundled zlib, pcre2, libpng, freetype and
+# harfbuzz, as the host's are not for WebAssembly.
+qt_options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=OFF
+  -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_thread=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_zstd=OFF
+  -DFEATURE_icu=OFF
+  -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_ico=OFF
+  -DFEATURE_style_stylesheet=OFF -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_movie=OFF -DFEATURE_mimetype_database=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF
+)
+
+key=$({
+  echo "$host_version"
+  echo "$compiler_version"
+  cat "$toolchain_src"
+  printf '%s\n' "${qt_options[@]}" "${embedded_fonts[@]}"
+} | qt_cache_key)
+qt_cache_enter "$key"
+
+# Qt's CMake expects an emsdk: $EMSDK/.emscripten naming the emscripten folder inside it, which
+# holds emcc, em++, cmake/ and emranlib.py. Debian installs emscripten flat under
+# /usr/share/emscripten without emcc there; a folder of links and two small wrappers stands in.
+make_emsdk() {
+  local emsdk=$prefix/emsdk
+  mkdir -p "$emsdk/emscripten"
+  echo "EMSCRIPTEN_ROOT = 'emscripten'" > "$emsdk/.emscripten"
+  ln -sfn /usr/share/emscripten/cmake "$emsdk/emscripten/cmake"
+  ln -sfn /usr/share/emscripten/emranlib.py "$emsdk/emscripten/emranlib.py"
+  # Debian's emcc runs the python3 first on the PATH, which may be one without Debian's
+  # modules, and its optimised links need Debian's node modules.
+  local tool
+  for tool in emcc em++; do
+    cat > "$emsdk/emscripten/$tool" <<EOF
+#!/bin/sh
+export EMSDK_PYTHON=\${EMSDK_PYTHON:-/usr/bin/python3}
+export NODE_PATH=/usr/share/nodejs\${NODE_PATH:+:\$NODE_PATH}
+exec /usr/bin/$tool "\$@"
+EOF
+    chmod +x "$emsdk/emscripten/$tool"
+  done
+  cp "$toolchain_src" "$prefix/toolchain-wasm.cmake"
+}
+
+qt_cache_begin "$prefix/toolchain-wasm.cmake" wasm32-emscripten
+if [ "$how" = built ]; then
+  make_emsdk
+  fonts=$(printf ' "${QtBase_SOURCE_DIR}/src/3rdparty/wasm/%s"' "${embedded_fonts[@]}")
+  sed -i "/^set(wasmfonts_resource_files/,/^)/c\\set(wasmfonts_resource_files$fonts)" \
+    "$src/src/plugins/platforms/wasm/CMakeLists.txt"
+fi
+grep -A1 '^set(wasmfonts_resource_files' "$src/src/plugins/platforms/wasm/CMakeLists.txt" >&2
+
+export EMSDK=$prefix/emsdk
+cmake -S "$src" -B "$work/build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-wasm.cmake" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+  "${qt_options[@]}" >&2
+cmake --build "$work/build" --parallel "$jobs" >&2
+cmake --install "$work/build" >&2
+
+qt_cache_finish "$compiler_version"

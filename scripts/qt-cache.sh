@@ -1,0 +1,103 @@
+# Shared steps of the scripts that build a qtbase for another platform from Debian's own
+# qt6-base source package into a cache folder: the source's version, the key, the lock, the
+# fetch with Debian's patches, resuming an interrupted build, and keeping the attribution files
+# of what was built. Sourced by build-qt-<name>.sh, which sets qt_cache_name and `here` (the
+# top of the tree) first.
+#
+# The prefix is $VALMORA_CACHE/qt-<upstream version>-<name>-<key>, reused while its key holds;
+# only one build of a name runs at a time (flock), a second caller waits for it and reuses it.
+
+cache_root=${VALMORA_CACHE:-/var/cache/valmora}
+jobs=${JOBS:-2}
+log() { echo "build-qt-$qt_cache_name: $*" >&2; }
+
+# The version of the host's moc, uic and rcc, which the cross builds use: the source is that one.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+upstream=${host_version%%+*}
+upstream=${upstream#*:}
+
+# The first 12 hex digits of the SHA-256 of standard input.
+qt_cache_key() {
+  sha256sum | cut -c1-12
+}
+
+# Takes the lock of this name and sets prefix and work for the key. When that prefix is
+# complete, prints it and ends the calling script.
+qt_cache_enter() {
+  local key=$1
+  prefix=$cache_root/qt-$upstream-$qt_cache_name-$key
+  work=$cache_root/work-qt-$qt_cache_name-$key
+  mkdir -p "$cache_root"
+  exec 9>"$cache_root/.qt-$qt_cache_name.lock"
+  flock 9
+  if [ -f "$prefix/.complete" ]; then
+    log "reusing $prefix"
+    echo "$prefix"
+    exit 0
+  fi
+}
+
+# Fetches the source into $work from the archive and suite that the installed
+# qt6-base-dev-tools came from, with a deb-src entry for it added where the system lists none.
+fetch_source() {
+  if ! apt-cache showsrc "qt6-base=$host_version" 2>/dev/null | grep -q '^Package: qt6-base'; then
+    origin=$(apt-cache policy qt6-base-dev-tools |
+             awk -v v="$host_version" '$1 == "***" && $2 == v {f = 1; next}
+                                      f && $2 ~ /^https?:/ {print $2, $3; exit}')
+    [ -n "$origin" ] || { log "cannot tell which archive qt6-base-dev-tools came from"; exit 1; }
+    uri=${origin%% *}
+    suite_component=${origin#* }
+    python3 "$here/scripts/add_deb_src.py" "$uri" "${suite_component%%/*}" "${suite_component#*/}"
+    apt-get -o DPkg::Lock::Timeout=1200 update -qq
+  fi
+
+  # dpkg-source, which apt-get source calls, applies the Debian patches (format 3.0 quilt).
+  (cd "$work" && apt-get source -qq "qt6-base=$host_version") >&2
+}
+
+# Starts the build, or goes on with an interrupted one of the same key: that is one whose build
+# folder was configured and whose prefix holds the given file (which the calling script puts
+# there when how=built). Sets how (resumed, or built: empty prefix and work folders and the
+# source fetched), src and started.
+qt_cache_begin() {
+  local marker=$1 target=$2
+  started=$(date +%s)
+  if [ -f "$work/build/build.ninja" ] && [ -f "$marker" ]; then
+    log "resuming the build of qtbase $host_version in $work"
+    how=resumed
+  else
+    log "building qtbase $host_version for $target into $prefix"
+    how=built
+    rm -rf "$prefix" "$work"
+    mkdir -p "$prefix" "$work"
+    fetch_source
+  fi
+  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+  if [ -f "$src/.pc/applied-patches" ]; then
+    log "Debian patches applied: $(wc -l < "$src/.pc/applied-patches")"
+  fi
+}
+
+# After the install: keeps the attribution files, notes the build time with the given
+# description of the compiler, removes the work folder, marks the prefix complete and prints it.
+qt_cache_finish() {
+  local compiler=$1
+  # What the notices of a program linking this Qt are made from: every qt_attribution.json of
+  # the source that was built with the licence files beside them, and the configure results
+  # that tell which of them went in.
+  mkdir -p "$prefix/attribution/source"
+  (cd "$src" && find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICENSE*' \
+     -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0 | tar -c --null -T - -f -) |
+    tar -x -C "$prefix/attribution/source" -f -
+  cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
+  cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
+
+  local finished
+  finished=$(date +%s)
+  echo "qtbase $host_version, $compiler: $how in $((finished - started)) s on $jobs jobs" \
+    >> "$prefix/build-time.txt"
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  log "$how in $((finished - started)) s"
+  echo "$prefix"
+}
