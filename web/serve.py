@@ -30,16 +30,25 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class SiteServer(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection it no longer needs is no fault of the site.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def serve(folder, port=8000):
     """Returns a server for folder on 127.0.0.1 (not yet serving)."""
     handler = functools.partial(SiteHandler, directory=folder)
-    http.server.ThreadingHTTPServer.allow_reuse_address = True
     try:
-        return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        return SiteServer(("127.0.0.1", port), handler)
     except OSError:
         if port == 0:
             raise
-        return http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        return SiteServer(("127.0.0.1", 0), handler)
 
 
 def main():

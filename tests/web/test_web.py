@@ -8,7 +8,7 @@ German browser: example 1 typed with decimal commas, all seven results read back
 clipboard; the red dissipation of an overloaded stage, found by its pixels; the error box of an
 empty field and its copy; Alt+C, after which the page says that Valmora has ended and starts it
 again; a second visit with the server gone and the network cut off, served by the page's
-service worker. English browser: the decimal point.
+service worker. English browser: the decimal point. A browser without WebGL: the page says so.
 """
 import io
 import os
@@ -258,6 +258,21 @@ def english(site, shots):
         browser.quit()
 
 
+def without_webgl(site):
+    browser = Browser("de-DE", extra_arguments=["--disable-3d-apis"])
+    try:
+        browser.driver.get(site.url)
+        text = browser.wait_for(lambda: browser.driver.execute_script(
+            "return document.getElementById('message').innerText"), "the page's message")
+        browser.wait_for(lambda: "WebGL" in browser.driver.execute_script(
+            "return document.getElementById('message').innerText"), "the message about WebGL", 10)
+        text = browser.driver.execute_script("return document.getElementById('message').innerText")
+        check(text.startswith("Ihr Browser stellt kein WebGL bereit"),
+              f"without WebGL the page says so in German ({text!r})")
+    finally:
+        browser.quit()
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     site_folder = os.path.join(folder, "site")
@@ -266,6 +281,7 @@ def main():
         return 2
     site = Site(site_folder)
     try:
+        without_webgl(site)
         english(site, folder)
     finally:
         site.stop()

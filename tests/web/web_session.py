@@ -37,7 +37,7 @@ class Site:
 class Browser:
     """Headless Chromium in a fresh profile, in one language, the page allowed the clipboard."""
 
-    def __init__(self, language, scale=1):
+    def __init__(self, language, scale=1, extra_arguments=()):
         self.profile = tempfile.mkdtemp(prefix="valmora-chromium-")
         options = Options()
         options.binary_location = "/usr/bin/chromium"
@@ -45,7 +45,8 @@ class Browser:
                          "--disable-component-update", "--disable-sync", "--no-first-run",
                          "--disable-default-apps", "--disable-dev-shm-usage",
                          f"--user-data-dir={self.profile}", f"--lang={language}",
-                         "--window-size=1100,700", f"--force-device-scale-factor={scale}"):
+                         "--window-size=1100,700", f"--force-device-scale-factor={scale}",
+                         *extra_arguments):
             options.add_argument(argument)
         options.add_experimental_option("prefs", {"intl.accept_languages": language})
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
