@@ -13,12 +13,14 @@
 
 namespace {
 
-// Exits the runtime with 0, once; the page then says that the program has ended.
-void ExitInTheBrowser() {
-  static bool exited = false;
-  if (exited) return;
-  exited = true;
-  emscripten_force_exit(0);
+// The program's end in the browser, once: the page hears of it (the event "valmora-ended" on
+// its window), says that Valmora has ended and offers to start it again. The runtime itself
+// stays, idle, until the page is left or loaded again.
+void EndInTheBrowser() {
+  static bool ended = false;
+  if (ended) return;
+  ended = true;
+  EM_ASM(window.dispatchEvent(new Event("valmora-ended")));
 }
 
 }  // namespace
@@ -39,12 +41,12 @@ int main(int argc, char* argv[]) {
   // In the browser the event loop is the page's own: exec() hands control to it and never
   // comes back, and main's frame stays in place. The end comes when the last window has been
   // closed (the main window, or the box of a failed start), after the event that closed it:
-  // the windows go, and the runtime exits with 0, which tells the page that the program ended.
+  // the windows go, and the page is told.
   QObject::connect(
       &app, &QGuiApplication::lastWindowClosed, &app,
       [&destroy_windows] {
         destroy_windows();
-        ExitInTheBrowser();
+        EndInTheBrowser();
       },
       Qt::QueuedConnection);
 #endif
@@ -63,9 +65,9 @@ int main(int argc, char* argv[]) {
     // The box is up and the program ends once it is dismissed.
     destroy_windows();
     if (QWidget* box = QApplication::activeModalWidget()) {
-      QObject::connect(box, &QObject::destroyed, &app, &ExitInTheBrowser, Qt::QueuedConnection);
+      QObject::connect(box, &QObject::destroyed, &app, &EndInTheBrowser, Qt::QueuedConnection);
     } else {
-      ExitInTheBrowser();
+      EndInTheBrowser();
     }
 #endif
   }
