@@ -10,70 +10,87 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+#endif
 
 namespace {
 
-// The program's end in the browser, once: the page hears of it (the event "valmora-ended" on
-// its window), says that Valmora has ended and offers to start it again. The runtime itself
-// stays, idle, until the page is left or loaded again.
-void EndInTheBrowser() {
-  static bool ended = false;
-  if (ended) return;
-  ended = true;
-  EM_ASM(window.dispatchEvent(new Event("valmora-ended")));
-}
+// What the process holds from its start to its end: the application object, and the two
+// windows it owns.
+struct Program {
+  Program(int& argc, char** argv) : app(argc, argv) {}
 
-}  // namespace
-#endif
-
-// Takes nothing from the command line and always exits with 0, also after a failure during
-// start-up, which is shown in the error box first.
-int main(int argc, char* argv[]) {
-  ValmoraApplication app(argc, argv);
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TAboutBox> about_box;
-  // The windows go last created first, before the application object.
-  const auto destroy_windows = [&] {
-    about_box.reset();
-    form1.reset();
-  };
-#ifdef Q_OS_WASM
-  // In the browser the event loop is the page's own: exec() hands control to it and never
-  // comes back, and main's frame stays in place. The end comes when the last window has been
-  // closed (the main window, or the box of a failed start), after the event that closed it:
-  // the windows go, and the page is told.
-  QObject::connect(
-      &app, &QGuiApplication::lastWindowClosed, &app,
-      [&destroy_windows] {
-        destroy_windows();
-        EndInTheBrowser();
-      },
-      Qt::QueuedConnection);
-#endif
-  try {
+  // The start-up sequence up to the event loop; a failure leaves it as an exception.
+  void Start() {
     ReadRegionalSettings();
     ValmoraApplication::setApplicationDisplayName(QStringLiteral("Valmora"));
     form1 = std::make_unique<TForm1>();
     about_box = std::make_unique<TAboutBox>();
     form1->show();
-#ifndef Q_OS_WASM
-    ValmoraApplication::exec();
+  }
+
+  // The last created first, before the application object.
+  void DestroyWindows() {
+    about_box.reset();
+    form1.reset();
+  }
+
+  ValmoraApplication app;
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TAboutBox> about_box;
+};
+
+#ifdef Q_OS_WASM
+// The program's end in the browser, once: the windows go, and the page hears of it (the event
+// "valmora-ended" on its window), says that Valmora has ended and offers to start it again.
+// The runtime itself stays, idle, until the page is left or loaded again.
+void EndInTheBrowser(Program& program) {
+  static bool ended = false;
+  if (ended) return;
+  ended = true;
+  program.DestroyWindows();
+  EM_ASM(window.dispatchEvent(new Event("valmora-ended")));
+}
 #endif
+
+}  // namespace
+
+// Takes nothing from the command line and always exits with 0, also after a failure during
+// start-up, which is shown in the error box first.
+int main(int argc, char* argv[]) {
+#ifdef Q_OS_WASM
+  // In the browser the event loop is the page's own: exec() hands control to it by a JavaScript
+  // exception that leaves main's frame for good. On its way it would run the clean-ups of
+  // main's objects, so what lives for the whole run is kept off the stack. The end comes when
+  // the last window has been closed (the main window, or the box of a failed start), after the
+  // event that closed it.
+  Program& program = *new Program(argc, argv);
+  QObject::connect(
+      &program.app, &QGuiApplication::lastWindowClosed, &program.app,
+      [&program] { EndInTheBrowser(program); }, Qt::QueuedConnection);
+  try {
+    program.Start();
+  } catch (...) {
+    // The box is up, without a modal run; the program ends once it is dismissed.
+    ShowCurrentFailure();
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      QObject::connect(
+          box, &QObject::destroyed, &program.app, [&program] { EndInTheBrowser(program); },
+          Qt::QueuedConnection);
+    } else {
+      EndInTheBrowser(program);
+    }
+  }
+  ValmoraApplication::exec();
+  return 0;
+#else
+  Program program(argc, argv);
+  try {
+    program.Start();
+    ValmoraApplication::exec();
   } catch (...) {
     ShowCurrentFailure();
-#ifdef Q_OS_WASM
-    // The box is up and the program ends once it is dismissed.
-    destroy_windows();
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      QObject::connect(box, &QObject::destroyed, &app, &EndInTheBrowser, Qt::QueuedConnection);
-    } else {
-      EndInTheBrowser();
-    }
-#endif
   }
-#ifdef Q_OS_WASM
-  ValmoraApplication::exec();
-#endif
-  destroy_windows();
+  program.DestroyWindows();
   return 0;
+#endif
 }
