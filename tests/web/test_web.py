@@ -25,7 +25,7 @@ from PIL import Image
 
 # Where the window's client area starts in Qt's canvas: Qt draws the window's frame and title
 # bar itself, left and top of it.
-CLIENT_ORIGIN = (4, 27)
+CLIENT_ORIGIN = (4, 26)
 
 # Centres of controls in the client area (the window's own layout at 96 dpi).
 EDUB = (144 + 60, 32 + 10)
