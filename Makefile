@@ -109,7 +109,8 @@ test-windows: windows
 	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
 
 # The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
-# armhf, s390x, ppc64el and Windows x86-64 and run under qemu-user and Wine (build-cross/).
+# armhf, s390x, ppc64el, Windows x86-64 and WebAssembly and run under qemu-user, Wine and node
+# (build-cross/).
 test-cross: setup-test
 	@bash scripts/setup-cross.sh cross
 	bash scripts/test-cross.sh

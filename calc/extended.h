@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "calc/bit_cast.h"
+
 #if defined(__SIZEOF_INT128__) && !defined(VALMORA_PORTABLE_WIDE_ARITHMETIC)
 #define VALMORA_WIDE_INT128 1
 #define VALMORA_EXTENDED_NAMESPACE wide_int128
@@ -148,7 +150,7 @@ inline Extended Extended::FromUint64(std::uint64_t value) {
 }
 
 inline Extended::Extended(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits >> 52) & 0x7FF);
   if (field == 0 || field == 0x7FF) [[unlikely]] {
     *this = FromDoubleSpecial(bits);
@@ -182,7 +184,7 @@ inline Narrowed Narrow(Extended x) {
   // 2^53 moves on to the next exponent with a zero fraction, as it should.
   const std::uint64_t sign = x.IsNegative() ? std::uint64_t{1} << 63 : 0;
   const auto field_less_one = static_cast<std::uint64_t>(double_field - 1);
-  return {std::bit_cast<double>(sign | ((field_less_one << 52) + rounded)), false};
+  return {BitCast<double>(sign | ((field_less_one << 52) + rounded)), false};
 }
 
 }  // namespace VALMORA_EXTENDED_NAMESPACE

@@ -100,7 +100,8 @@ StageResults CalculateStage(const StageTexts& texts, StageOutput& output,
   // Handing over. An overflowing dissipation is reported only once Ua stands.
   const auto show = [&](ResultName name, double value) {
     char text[kRealNumberTextSize];
-    output.ShowResult(name, {text, FormatRealNumber(value, settings, text)});
+    const char* end = FormatRealNumber(value, settings, text);
+    output.ShowResult(name, {text, static_cast<std::size_t>(end - text)});
   };
   output.ShowResult(ResultName::Ua, FormatWholeNumber(r.Ua));
   if (dissipation.overflow) throw ArithmeticError::Overflow();

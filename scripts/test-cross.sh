@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds the calculation, its tests and the driver (the window left out) for each platform and
-# runs them with ctest: natively on x86-64, under qemu-user for the other processors and under
-# Wine for Windows, through the toolchain files in cmake/toolchains. GoogleTest is built from
-# Debian's source for each target. Every platform is tried; a summary with the time each took
-# comes last, and the exit code is 1 when any failed.
+# runs them with ctest: natively on x86-64, under qemu-user for the other processors, under
+# Wine for Windows and under node for WebAssembly, through the toolchain files in
+# cmake/toolchains. GoogleTest is built from Debian's source for each target. Every platform is
+# tried; a summary with the time each took comes last, and the exit code is 1 when any failed.
 #
 # Usage: test-cross.sh [platform...]    (default: all of them; build folders under build-cross/)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 all=(x86_64-linux-gnu i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu
-     powerpc64le-linux-gnu x86_64-w64-mingw32)
+     powerpc64le-linux-gnu x86_64-w64-mingw32 wasm32-emscripten)
 [ $# -gt 0 ] && platforms=("$@") || platforms=("${all[@]}")
 root=${VALMORA_CROSS_BUILD:-build-cross}
 jobs=${JOBS:-2}

@@ -369,7 +369,9 @@ TEST(FormatRealNumber, WritesIntoABufferOnlyTheText) {
     std::array<char, kRealNumberTextSize + 8> buffer;
     buffer.fill('#');
     char* end = FormatRealNumber(c.value, kComma, buffer.data());
-    EXPECT_EQ(std::string_view(buffer.data(), end), c.text) << c.name;
+    EXPECT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
+              c.text)
+        << c.name;
     EXPECT_LE(end - buffer.data(), static_cast<std::ptrdiff_t>(kRealNumberTextSize)) << c.name;
     EXPECT_TRUE(std::all_of(end, buffer.data() + buffer.size(), [](char b) { return b == '#'; }))
         << c.name;

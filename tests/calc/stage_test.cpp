@@ -250,6 +250,9 @@ void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" ::"m"(word)); 
 TEST(CalculateStage, TheCallersModeChangesNothing) {
   const std::string example2 =
       HandOvers({"300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"});
+#if defined(__wasm__)
+  GTEST_SKIP() << "WebAssembly rounds to nearest only: a caller has no other mode to set";
+#endif
   ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
 #if defined(__x86_64__) || defined(__i386__)
   const std::uint16_t original = ControlWord();

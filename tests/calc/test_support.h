@@ -19,8 +19,8 @@ inline std::string Bits(Extended x) {
   return text;
 }
 
-inline double DoubleFromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-inline std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+inline double DoubleFromBits(std::uint64_t bits) { return calc::BitCast<double>(bits); }
+inline std::uint64_t BitsOf(double value) { return calc::BitCast<std::uint64_t>(value); }
 
 // A double's bits in hex.
 inline std::string DoubleHex(double value) {

@@ -1,0 +1,22 @@
+#pragma once
+
+// std::bit_cast, or where the standard library lacks it (libc++ before 14, as emscripten 3.1
+// ships) the compiler's builtin that std::bit_cast is made of.
+
+#include <bit>
+#include <type_traits>
+
+namespace calc {
+
+template <class To, class From>
+  requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+           std::is_trivially_copyable_v<From>)
+constexpr To BitCast(const From& from) noexcept {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
+
+}  // namespace calc
