@@ -244,11 +244,16 @@ def german(site, shots):
 
 
 def english(site, shots):
-    browser = Browser("en-US")
+    # On a screen of twice the pixels, as a phone's or a laptop's.
+    browser = Browser("en-US", scale=2)
     try:
         browser.allow_clipboard(site.url)
         page = Page(browser, site.url, shots)
         page.open()
+        pixels = browser.driver.execute_script(
+            "const c = document.getElementById('qtcanvas'); return [c.width, c.height]")
+        check(pixels == [2 * WINDOW_SIZE[0], 2 * WINDOW_SIZE[1]],
+              f"at a device-pixel ratio of 2 the window is drawn with its real pixels ({pixels})")
         page.type_inputs([t.format(m=".") for t in EXAMPLE_ONE])
         expected = [t.format(m=".") for t in EXAMPLE_ONE_RESULTS]
         got = page.read_results(expected)
