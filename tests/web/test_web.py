@@ -23,9 +23,9 @@ from web_session import WINDOW_SIZE, Browser, Site
 
 from PIL import Image
 
-# Where the window's client area starts in Qt's canvas: Qt draws the window's frame and title
-# bar itself, left and top of it.
-CLIENT_ORIGIN = (4, 26)
+# Where the window's client area starts in Qt's canvas: the main window, the first one, fills
+# the canvas without a frame (the page and the browser's tab stand for it).
+CLIENT_ORIGIN = (0, 0)
 
 # Centres of controls in the client area (the window's own layout at 96 dpi).
 EDUB = (144 + 60, 32 + 10)

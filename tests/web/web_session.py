@@ -44,6 +44,8 @@ class Browser:
         for argument in ("--headless=new", "--no-sandbox", "--disable-background-networking",
                          "--disable-component-update", "--disable-sync", "--no-first-run",
                          "--disable-default-apps", "--disable-dev-shm-usage",
+                         # WebGL on the processor (SwiftShader), as the machine has no GPU.
+                         "--enable-unsafe-swiftshader",
                          f"--user-data-dir={self.profile}", f"--lang={language}",
                          "--window-size=1100,700", f"--force-device-scale-factor={scale}",
                          *extra_arguments):
