@@ -31,9 +31,9 @@ from PIL import Image  # noqa: E402
 from web_session import Browser, Site  # noqa: E402
 
 ROUNDS = 5
-# The pixel tested for the painted window, in the canvas (client origin + a point in the
-# button-face area below the "Eingaben" box); the same as the page's test.
-from test_web import CLIENT_ORIGIN  # noqa: E402
+# The pixel tested for the painted window, in the canvas (a point of the button-face area below
+# the "Eingaben" box), as in the page's test.
+from test_web import CLIENT_ORIGIN, is_window_face  # noqa: E402
 
 PROBE = (CLIENT_ORIGIN[0] + 100, CLIENT_ORIGIN[1] + 325)
 
@@ -51,9 +51,8 @@ def painted(driver, left, top):
     shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
         "format": "png", "clip": {"x": left + PROBE[0], "y": top + PROBE[1],
                                   "width": 1, "height": 1, "scale": 1}})
-    pixel = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB").getpixel((0, 0))
-    r, g, b = pixel
-    return r == g == b and 200 <= r < 255
+    return is_window_face(
+        Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB").getpixel((0, 0)))
 
 
 def one_visit(browser, url):

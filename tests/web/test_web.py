@@ -54,6 +54,16 @@ def check(condition, what):
         failures.append(what)
 
 
+# The page's plain background, around the window and under it until Qt has drawn it.
+PAGE_BACKGROUND = (233, 233, 233)
+
+
+def is_window_face(pixel):
+    """The window's button-face grey (light, neither the page's grey nor white)."""
+    r, g, b = pixel[:3]
+    return r == g == b and 200 <= r < 255 and (r, g, b) != PAGE_BACKGROUND
+
+
 class Page:
     def __init__(self, browser, url, shots):
         self.browser = browser
@@ -87,8 +97,7 @@ class Page:
         image = self.screenshot()
         x = int((left + CLIENT_ORIGIN[0] + 100) * ratio)
         y = int((top + CLIENT_ORIGIN[1] + 325) * ratio)
-        r, g, b = image.getpixel((x, y))[:3]
-        return r == g == b and 200 <= r < 255
+        return is_window_face(image.getpixel((x, y)))
 
     def click_client(self, point):
         left, top, width, height, _ = self.canvas_origin()
