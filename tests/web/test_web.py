@@ -8,10 +8,12 @@ German browser: example 1 typed with decimal commas, all seven results read back
 clipboard; the red dissipation of an overloaded stage, found by its pixels; the error box of an
 empty field and its copy; Alt+C, after which the page says that Valmora has ended and starts it
 again; a second visit with the server gone and the network cut off, served by the page's
-service worker. English browser: the decimal point. A browser without WebGL: the page says so.
+service worker. English browser: the decimal point. A browser without WebGL: the page says so. A slow line: the
+progress line counts the bytes.
 """
 import io
 import os
+import re
 import sys
 import time
 
@@ -287,6 +289,25 @@ def without_webgl(site):
         browser.quit()
 
 
+def progress_line(site):
+    # Over a slow line (2 MB/s) the page counts the bytes as they arrive.
+    browser = Browser("de-DE")
+    try:
+        browser.driver.execute_cdp_cmd("Network.enable", {})
+        browser.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 20, "downloadThroughput": 2_000_000,
+            "uploadThroughput": 2_000_000})
+        browser.driver.get(site.url)
+        line = re.compile(r"Valmora wird geladen: ([\d.]+) von ([\d.]+) Bytes")
+        seen = browser.wait_for(lambda: line.search(browser.driver.execute_script(
+            "return document.getElementById('message').innerText")), "the progress line", 30)
+        loaded, total = (int(g.replace(".", "")) for g in seen.groups())
+        check(0 < loaded <= total and total > 1_000_000,
+              f"while loading, a German line counts the bytes ({seen.group(0)!r})")
+    finally:
+        browser.quit()
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     site_folder = os.path.join(folder, "site")
@@ -296,6 +317,7 @@ def main():
     site = Site(site_folder)
     try:
         without_webgl(site)
+        progress_line(site)
         english(site, folder)
     finally:
         site.stop()
