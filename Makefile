@@ -5,6 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
 ARM64_BUILD ?= build-arm64
+WEB_BUILD ?= build-web
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
@@ -24,7 +25,8 @@ CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
 .PHONY: all setup setup-test build test test-asan fuzz bench bench-wasm run install package clean \
-  windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb
+  windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web \
+  bench-web
 
 all: build
 
@@ -140,7 +142,27 @@ test-deb: package
 	@bash scripts/setup-cross.sh deb
 	bash tests/packaging/install_test.sh $(BUILD)
 
+# The program in the browser: the site in $(WEB_BUILD)/site/, for any static web host, built
+# against a Qt for WebAssembly made from Debian's qt6-base source once and kept in
+# /var/cache/valmora.
+web:
+	@bash scripts/setup.sh web
+	bash scripts/build-web.sh $(WEB_BUILD)
+
+# Serves the site on 127.0.0.1 only and prints its address.
+run-web: web
+	/usr/bin/python3 web/serve.py $(WEB_BUILD)/site
+
+# The page in headless Chromium, typed at as a visitor would (screenshots in $(WEB_BUILD)/).
+test-web: web
+	/usr/bin/python3 tests/web/test_web.py $(WEB_BUILD)
+
+# The site's download (raw and gzip) and its start-up in headless Chromium against the
+# desktop program's ($(BUILD)/bin/valmora under Xvfb).
+bench-web: web build
+	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) $(BUILD)
+
 # Every build folder that these targets make.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD) \
-	  build-cross
+	  $(WEB_BUILD) build-cross

@@ -4,6 +4,7 @@
 #
 # Usage: setup.sh run    what building and running the program need
 #        setup.sh test   that, and what the tests, fuzzers and benchmarks need
+#        setup.sh web    what the program for the browser and its test in Chromium need
 set -euo pipefail
 
 size=${1:-test}
@@ -30,11 +31,20 @@ test_packages=(
   locales
 )
 
+# The browser: Debian's emscripten and node build the program (its Qt is built from Debian's
+# source by scripts/build-qt-wasm.sh); headless Chromium, driven through chromium-driver by
+# Debian's selenium, tests the page, reading its screenshots with PIL.
+web_packages=(
+  emscripten nodejs
+  chromium chromium-driver python3-selenium python3-pil
+)
+
 case $size in
   run) packages=("${run_packages[@]}") ;;
+  web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|web" >&2
     exit 2
     ;;
 esac

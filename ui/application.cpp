@@ -34,9 +34,11 @@ class SettingsChangeFilter final : public QAbstractNativeEventFilter {
     return false;
   }
 };
+#endif
 
-// Windows has no DejaVu Sans Condensed: the program carries its regular and bold faces in its
-// resources, so that every label ends before its field as it does on Linux.
+#ifdef VALMORA_CARRIED_FILES
+// Windows and the browser have no DejaVu Sans Condensed: the program carries its regular and
+// bold faces in its resources, so that every label ends before its field as it does on Linux.
 void AddCarriedFonts() {
   for (const char* face :
        {":/fonts/DejaVuSansCondensed.ttf", ":/fonts/DejaVuSansCondensed-Bold.ttf"}) {
@@ -69,7 +71,7 @@ ValmoraApplication::ValmoraApplication(int& argc, char** argv)
   InitResources();
   // Before the font: a new style makes the application take its palette and fonts afresh.
   setStyle(new ValmoraStyle);
-#ifdef Q_OS_WIN
+#ifdef VALMORA_CARRIED_FILES
   AddCarriedFonts();
 #endif
   setFont(ValmoraFont());

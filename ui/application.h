@@ -37,6 +37,6 @@ class ValmoraApplication : public QApplication {
 // The font of every window: the stand-in for "MS Sans Serif" at 8 points (a text height of 13
 // pixels at 96 dpi), regular weight; the main window sets it bold. DejaVu Sans Condensed is the
 // narrowest of Debian's sans-serif faces whose text height is 13 pixels, so each label's text
-// ends before the field to its right. Linux has it installed; on Windows the program carries
-// it in its resources.
+// ends before the field to its right. Linux has it installed; on Windows and in the browser the
+// program carries it in its resources.
 QFont ValmoraFont();

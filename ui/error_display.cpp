@@ -89,18 +89,19 @@ void ShowErrorMessage(const std::string& message) {
   const QPointer<QWidget> focus_widget = active_window ? active_window->focusWidget() : nullptr;
 
   // Parented to the active window, so that the box opens centred on that window's screen.
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  VisibleMessageText(text), QMessageBox::Ok, active_window);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setDefaultButton(QMessageBox::Ok);
-  auto* copy = new QShortcut(QKeySequence::Copy, &box);
-  QObject::connect(copy, &QShortcut::activated, &box, [&box, &text] {
-    QGuiApplication::clipboard()->setText(MessageBoxCopyText(box.windowTitle(), text));
+  auto* box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                              VisibleMessageText(text), QMessageBox::Ok, active_window);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setDefaultButton(QMessageBox::Ok);
+  auto* copy = new QShortcut(QKeySequence::Copy, box);
+  QObject::connect(copy, &QShortcut::activated, box, [box, text] {
+    QGuiApplication::clipboard()->setText(MessageBoxCopyText(box->windowTitle(), text));
   });
-  box.exec();
-
-  if (active_window) {
+  // Once the box is dismissed (and hidden), the window behind it takes the input again.
+  QObject::connect(box, &QDialog::finished, [active_window, focus_widget] {
+    if (!active_window) return;
     ReturningWindow() = active_window;
     active_window->activateWindow();
     // The reason is that of a window becoming active again: an edit field keeps its cursor
@@ -108,7 +109,15 @@ void ShowErrorMessage(const std::string& message) {
     if (focus_widget && focus_widget->window() == active_window) {
       focus_widget->setFocus(Qt::ActiveWindowFocusReason);
     }
-  }
+  });
+#ifdef Q_OS_WASM
+  // The browser's event loop cannot be entered again from inside an event: the box is shown
+  // and the event that failed ends; being application-modal, the box blocks every other
+  // window until it is dismissed, exactly as its modal run does on the desktop.
+  box->show();
+#else
+  box->exec();
+#endif
 }
 
 void ShowCurrentFailure() noexcept {

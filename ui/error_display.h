@@ -30,10 +30,11 @@ QString VisibleMessageText(const QString& text);
 // boxes: dashed lines around the caption, the text and the button.
 QString MessageBoxCopyText(const QString& caption, const QString& text);
 
-// Shows a message (UTF-8) with the full-stop rule and returns when the user has dismissed the
-// box. While it is up every other window of the application is blocked; afterwards the window
-// that was active is active again and the focus is back on the control that had it. The text
-// is shown literally: never as a format, never as rich text.
+// Shows a message (UTF-8) with the full-stop rule. While the box is up every other window of
+// the application is blocked; once it is dismissed the window that was active is active again
+// and the focus is back on the control that had it. The text is shown literally: never as a
+// format, never as rich text. On the desktop the call returns when the user has dismissed the
+// box; in the browser, which has no modal run, it returns as soon as the box is shown.
 void ShowErrorMessage(const std::string& message);
 
 // Shows the exception being handled; call it only inside a catch block. A calc::Failure shows

@@ -8,10 +8,10 @@
 
 namespace {
 
-// Linux has Qt's translations installed beside Qt; on Windows the program carries the German
-// one in its resources.
+// Linux has Qt's translations installed beside Qt; on Windows and in the browser the program
+// carries the German one in its resources.
 QString TranslationsFolder() {
-#ifdef Q_OS_WIN
+#ifdef VALMORA_CARRIED_FILES
   return QStringLiteral(":/translations");
 #else
   return QLibraryInfo::path(QLibraryInfo::TranslationsPath);

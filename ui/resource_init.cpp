@@ -5,7 +5,7 @@
 // Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
 static bool RegisterResources() {
   Q_INIT_RESOURCE(resources);
-#ifdef Q_OS_WIN
+#ifdef VALMORA_CARRIED_FILES
   Q_INIT_RESOURCE(carried_files);
 #endif
   return true;

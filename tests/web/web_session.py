@@ -1,0 +1,85 @@
+"""The site served on 127.0.0.1 and Debian's Chromium, headless, driven through chromium-driver.
+
+Shared by the page's test and its figures. Run with /usr/bin/python3 (Debian's selenium).
+"""
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import serve  # noqa: E402
+
+# The window's outer size, which the page gives Qt's canvas.
+WINDOW_SIZE = (811, 436)
+
+
+class Site:
+    """The site folder served on a free port of 127.0.0.1 until stop()."""
+
+    def __init__(self, folder):
+        self.server = serve.serve(folder, 0)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Browser:
+    """Headless Chromium in a fresh profile, in one language, the page allowed the clipboard."""
+
+    def __init__(self, language, scale=1, extra_arguments=()):
+        self.profile = tempfile.mkdtemp(prefix="valmora-chromium-")
+        options = Options()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ("--headless=new", "--no-sandbox", "--disable-background-networking",
+                         "--disable-component-update", "--disable-sync", "--no-first-run",
+                         "--disable-default-apps", "--disable-dev-shm-usage",
+                         # WebGL on the processor (SwiftShader), as the machine has no GPU.
+                         "--enable-unsafe-swiftshader",
+                         f"--user-data-dir={self.profile}", f"--lang={language}",
+                         "--window-size=1100,700", f"--force-device-scale-factor={scale}",
+                         *extra_arguments):
+            options.add_argument(argument)
+        options.add_experimental_option("prefs", {"intl.accept_languages": language})
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver.set_script_timeout(20)
+
+    def allow_clipboard(self, url):
+        origin = url.rstrip("/")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    def status(self):
+        return self.driver.execute_script("return document.body.dataset.status || ''")
+
+    def wait_for(self, condition, what, timeout=60.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}; console:\n" + self.console())
+
+    def console(self):
+        try:
+            return "\n".join(entry["message"] for entry in self.driver.get_log("browser"))
+        except Exception:  # the log is only a help for a failure's message
+            return ""
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
