@@ -10,15 +10,17 @@
 # the MinGW toolchain file by absolute path and the static installation is not relocatable, so
 # both live in the cache folder and are never moved.
 #
-# Environment: VALMORA_CACHE (default /var/cache/valmora), JOBS (default 2).
+# Environment: VALMORA_CACHE (default /var/cache/valmora), CMAKE_BUILD_PARALLEL_LEVEL (default:
+# one job per processor); VALMORA_SETUP_CHECKED=1 when the caller has run scripts/setup.sh
+# windows already.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache_root=${VALMORA_CACHE:-/var/cache/valmora}
-jobs=${JOBS:-2}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 log() { echo "build-qt-mingw: $*" >&2; }
 
-bash "$here/scripts/setup-windows.sh" build >&2
+[ -n "${VALMORA_SETUP_CHECKED:-}" ] || bash "$here/scripts/setup.sh" windows >&2
 
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 upstream=${host_version%%+*}
