@@ -45,7 +45,6 @@ packages[wine]="wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick local
 includes[wine]="windows"
 # make test-deb: a fresh Debian 12 made with debootstrap, the program in it on Xvfb.
 packages[deb]="debootstrap xvfb xauth imagemagick"
-includes[deb]="run"
 # The browser build: Debian's emscripten, and headless Chromium driven through Selenium.
 packages[web]="cmake ninja-build make python3 emscripten chromium chromium-driver python3-selenium"
 
