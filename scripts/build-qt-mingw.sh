@@ -54,7 +54,9 @@ key=$({
 prefix=$cache_root/qt-$upstream-mingw-$key
 
 mkdir -p "$cache_root"
-exec 9>"$cache_root/.qt-mingw.lock"
+# Opened for reading, so that a user who only reuses the Qt that root built can take the lock.
+[ -e "$cache_root/.qt-mingw.lock" ] || : >"$cache_root/.qt-mingw.lock"
+exec 9<"$cache_root/.qt-mingw.lock"
 flock 9
 
 if [ -f "$prefix/.complete" ]; then
