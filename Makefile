@@ -1,168 +1,150 @@
-# Everything goes through CMake; these targets only give it the usual names.
-BUILD ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
-BENCH_BUILD ?= build-bench
-WINDOWS_BUILD ?= build-windows
-ARM64_BUILD ?= build-arm64
-WEB_BUILD ?= build-web
-CMAKE_FLAGS ?=
+# Every build is a preset of CMakePresets.json (`cmake --list-presets=all`); these targets give
+# them the usual names: each asks scripts/setup.sh for its package sets, then runs CMake.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_parse_whole fuzz_parse_real fuzz_format_real fuzz_stage fuzz_soft_vs_x87 \
-  fuzz_soft_vs_x87_portable
 
-# The sanitizer builds keep the assertions (optimised, with debug information, no NDEBUG).
-ASSERTIONS_ON := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+# One parallel level for every build and test run: CMake's own, or one job per processor.
+JOBS ?= $(or $(CMAKE_BUILD_PARALLEL_LEVEL),$(shell nproc))
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 
-# Any sanitizer report ends the run with a failure. Leaks that belong to the system libraries
-# the window tests load are suppressed by name in scripts/lsan.supp, nothing else.
-SANITIZER_ENV := \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+MAKEFLAGS += --no-print-directory
+SETUP := bash scripts/setup.sh
+# Under sudo only the set-up runs as root; CMake and the tests run as the user who called
+# sudo, so that no build folder is left to root.
+ifneq ($(filter-out 0,$(SUDO_UID)),)
+AS_USER := setpriv --reuid=$(SUDO_UID) --regid=$(SUDO_GID) --init-groups \
+  env HOME=$(shell getent passwd $(SUDO_UID) | cut -d: -f6) USER=$(SUDO_USER) LOGNAME=$(SUDO_USER)
+endif
+CMAKE := $(AS_USER) cmake
 
-CONFIGURE := bash scripts/configure.sh
-JOBS := $(shell nproc)
-
-.PHONY: all setup setup-test build test test-asan fuzz bench bench-wasm run install package clean \
-  windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web \
-  bench-web
+.PHONY: all setup build run test test-asan fuzz bench bench-wasm install package clean windows \
+  test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web bench-web
 
 all: build
 
-# The Debian packages that building and running need; setup-test adds those of the tests.
-setup:
-	@bash scripts/setup.sh run
+# The packages of one named set (scripts/setup.sh): make setup (run), make setup-test, …
+setup: setup-run
+setup-%:
+	@$(SETUP) $*
 
-setup-test:
-	@bash scripts/setup.sh test
-
-# The program alone: a build without the tests needs none of their packages. A folder that
-# `make test` configured keeps its tests (and is not configured again for them being on).
-TESTING_IN_BUILD = $(or $(shell sed -n 's/^BUILD_TESTING:BOOL=//p' $(BUILD)/CMakeCache.txt 2>/dev/null),OFF)
-
-build: setup
-	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING_IN_BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target valmora
-
-test: setup-test
-	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-asan
-
-# The same tests, every target built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: setup-test
-	$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DVALMORA_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
-
-# Each libFuzzer target for FUZZ_SECONDS, starting from its committed seeds; new inputs go to
-# $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/artifacts. Stops at the first failure.
-fuzz: setup-test
-	$(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(ASSERTIONS_ON) -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVALMORA_FUZZ=ON -DVALMORA_BUILD_UI=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@set -e; for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
-	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	  $(SANITIZER_ENV) $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
-	    $$(test -f tests/fuzz/$$t.dict && echo -dict=tests/fuzz/$$t.dict) \
-	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t; \
-	done
-
-# Google Benchmark and the start-up comparison under Xvfb, in a Release build of its own; the
-# last line printed is the one-line summary of the ratios.
-bench: setup-test
-	$(CONFIGURE) $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	python3 bench/run_bench.py --build $(BENCH_BUILD)
-
-# The calculation under node (WebAssembly) against the native build, timed in one run; the
-# last line printed gives the ratios.
-bench-wasm: setup-test
-	@bash scripts/setup-cross.sh wasm
-	bash bench/wasm_bench.sh
+# The program alone (build/): a packager's build, with none of the tests' packages.
+build:
+	@$(SETUP) run
+	$(CMAKE) --workflow --preset release
 
 run: build
-	./$(BUILD)/bin/valmora
+	$(AS_USER) ./build/bin/valmora
+
+# Every test in build-tests/, then the same tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/.
+test:
+	@$(SETUP) test
+	$(CMAKE) --workflow --preset test
+	$(CMAKE) --workflow --preset sanitize
+
+test-asan:
+	@$(SETUP) test
+	$(CMAKE) --workflow --preset sanitize
+
+# Each libFuzzer target for FUZZ_SECONDS, starting from its committed seeds; new inputs go to
+# build-fuzz/corpus, a failing input to build-fuzz/artifacts. Stops at the first failure.
+fuzz:
+	@$(SETUP) test
+	FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE) --workflow --preset fuzz
+
+# Google Benchmark and the start-up comparison under Xvfb (build-bench/); the last line printed
+# is the one-line summary of the ratios.
+bench:
+	@$(SETUP) test
+	$(CMAKE) --workflow --preset bench
+	$(AS_USER) python3 bench/run_bench.py --build build-bench
 
 # The program, its desktop entry, icons and metainfo under CMAKE_INSTALL_PREFIX (as configured,
 # /usr/local by default, or given here: make install CMAKE_INSTALL_PREFIX=/usr), below DESTDIR
 # when that is set: make install DESTDIR=/tmp/root.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(CMAKE_INSTALL_PREFIX),--prefix "$(CMAKE_INSTALL_PREFIX)")
+	DESTDIR="$(DESTDIR)" cmake --install build $(if $(CMAKE_INSTALL_PREFIX),--prefix "$(CMAKE_INSTALL_PREFIX)")
 
-# The Debian package $(BUILD)/valmora_<version>_<arch>.deb, installing to /usr.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian package build/valmora_<version>_<arch>.deb, installing to /usr.
+package:
+	@$(SETUP) package
+	$(CMAKE) --workflow --preset package
 
-# The Windows program $(WINDOWS_BUILD)/bin/valmora.exe, the portable
-# $(WINDOWS_BUILD)/Valmora-<version>-win64.zip and the installer Valmora-<version>-setup.exe,
-# cross-built with MinGW-w64 against a Qt built from Debian's qt6-base source once and kept in
-# /var/cache/valmora.
+# The Windows program build-windows/bin/valmora.exe, its portable zip and its installer,
+# cross-built with MinGW-w64 against the Qt that scripts/build-qt-mingw.sh builds from Debian's
+# qt6-base source once and keeps in /var/cache/valmora.
 windows:
-	@bash scripts/setup-windows.sh build
-	bash scripts/build-windows.sh $(WINDOWS_BUILD)
+	@$(SETUP) windows
+	qt=$$(VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-mingw.sh) && \
+	  $(CMAKE) --preset windows -DVALMORA_QT_MINGW_PREFIX="$$qt"
+	$(CMAKE) --build --preset windows
 
 # The installer and the installed program under Wine on Xvfb, as a user would use them, and the
 # window's layout measured by the Windows font engine.
 test-windows: windows
-	@bash scripts/setup-windows.sh
-	@bash scripts/setup-locale.sh
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_layout_check
-	bash tests/windows/e2e_wine.sh $(WINDOWS_BUILD)
+	@$(SETUP) wine
+	$(CMAKE) --build --preset windows-layout-check
+	$(AS_USER) bash tests/windows/e2e_wine.sh build-windows
 
-# The calculation's tests and the driver on every vector file, built for x86-64, i386, aarch64,
-# armhf, s390x, ppc64el, Windows x86-64 and WebAssembly and run under qemu-user, Wine and node
-# (build-cross/).
-test-cross: setup-test
-	@bash scripts/setup-cross.sh cross
-	bash scripts/test-cross.sh
+# The calculation's tests and the driver on every vector file, for each platform that has a
+# cross-<platform> preset (x86-64, i386, aarch64, armhf, s390x, ppc64el, Windows x86-64 under
+# Wine …), in build-cross/; PLATFORMS="aarch64-linux-gnu …" runs some of them.
+test-cross:
+	@$(SETUP) cross test
+	$(AS_USER) bash scripts/test-cross.sh $(PLATFORMS)
 
-# The whole program for Linux arm64 through Debian multiarch, in $(ARM64_BUILD).
-arm64: setup-test
-	@bash scripts/setup-cross.sh arm64
-	$(CONFIGURE) $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu-multiarch.cmake $(CMAKE_FLAGS)
-	cmake --build $(ARM64_BUILD) -j $(JOBS)
+# The whole program for Linux arm64 through Debian multiarch, in build-arm64/.
+arm64:
+	@$(SETUP) arm64
+	$(CMAKE) --preset arm64
+	$(CMAKE) --build --preset arm64
 
 # Its tests under qemu-user: the calculation, the windows offscreen, the real program on Xvfb
-# (screenshots in $(ARM64_BUILD)/) and the package.
-test-arm64: arm64
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+# (screenshots in build-arm64/) and the package.
+test-arm64:
+	@$(SETUP) arm64
+	$(CMAKE) --workflow --preset arm64
 
-# $(ARM64_BUILD)/valmora_<version>_arm64.deb
-package-arm64: arm64
-	cmake --build $(ARM64_BUILD) --target package
+# build-arm64/valmora_<version>_arm64.deb
+package-arm64:
+	@$(SETUP) arm64
+	$(CMAKE) --workflow --preset package-arm64
 
 # The amd64 package installed with apt into a fresh Debian 12 and started on Xvfb.
 test-deb: package
-	@bash scripts/setup-cross.sh deb
-	bash tests/packaging/install_test.sh $(BUILD)
+	@$(SETUP) deb
+	bash tests/packaging/install_test.sh build
 
-# The program in the browser: the site in $(WEB_BUILD)/site/, for any static web host, built
+# The program in the browser: the site in build-web/site/, for any static web host, built
 # against a Qt for WebAssembly made from Debian's qt6-base source once and kept in
 # /var/cache/valmora.
 web:
-	@bash scripts/setup.sh web
-	bash scripts/build-web.sh $(WEB_BUILD)
+	@$(SETUP) web
+	qt=$$(VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-wasm.sh) && \
+	  $(CMAKE) --preset web -DVALMORA_QT_WASM_PREFIX="$$qt"
+	$(CMAKE) --build --preset web
 
 # Serves the site on 127.0.0.1 only and prints its address.
 run-web: web
-	/usr/bin/python3 web/serve.py $(WEB_BUILD)/site
+	$(AS_USER) /usr/bin/python3 web/serve.py build-web/site
 
-# The page in headless Chromium, typed at as a visitor would (screenshots in $(WEB_BUILD)/).
+# The page in headless Chromium, typed at as a visitor would (screenshots in build-web/).
 test-web: web
-	/usr/bin/python3 tests/web/test_web.py $(WEB_BUILD)
+	$(AS_USER) /usr/bin/python3 tests/web/test_web.py build-web
 
 # The site's download (raw and gzip) and its start-up in headless Chromium against the
-# desktop program's ($(BUILD)/bin/valmora under Xvfb).
+# desktop program's (build/bin/valmora under Xvfb).
 bench-web: web build
-	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) $(BUILD)
+	@$(SETUP) test
+	$(AS_USER) /usr/bin/python3 bench/web_figures.py build-web build
+
+# The calculation under node against the native build, in one run (build-bench-wasm/); the last
+# line printed is the ratios.
+bench-wasm:
+	@$(SETUP) cross
+	$(AS_USER) bash bench/wasm_bench.sh
 
 # Every build folder that these targets make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD) \
-	  $(WEB_BUILD) build-cross
+	rm -rf build build-tests build-asan build-fuzz build-bench build-windows build-arm64 build-cross \
+	  build-web build-bench-wasm

@@ -6,21 +6,17 @@
 #   wasm: stage_vs_native=… parse_vs_native=… format_vs_native=…
 # each the WebAssembly time per call divided by the native one (1 = as fast).
 #
-# Environment: BENCH_WASM_BUILD (default build-bench-wasm), ROUNDS (default 5), JOBS (default 2).
+# Builds through the presets timing-native and timing-wasm32 (build-bench-wasm/).
+# Environment: ROUNDS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-root=${BENCH_WASM_BUILD:-build-bench-wasm}
+root=build-bench-wasm
 rounds=${ROUNDS:-5}
 timing=(--repetitions 15 --seconds 0.05)
-jobs=${JOBS:-2}
-common=(-DCMAKE_BUILD_TYPE=Release -DVALMORA_BENCH=ON -DVALMORA_BUILD_UI=OFF -DBUILD_TESTING=OFF)
 
-cmake -S . -B "$root/native" "${common[@]}" >/dev/null
-cmake --build "$root/native" -j "$jobs" --target calc_timing >/dev/null
-cmake -S . -B "$root/wasm32" "${common[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/wasm32-emscripten.cmake" >/dev/null
-cmake --build "$root/wasm32" -j "$jobs" --target calc_timing >/dev/null
+cmake --workflow --preset timing-native >/dev/null
+cmake --workflow --preset timing-wasm32 >/dev/null
 
 # The emulator the toolchain file names runs the .js.
 emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$root/wasm32/CMakeCache.txt" |

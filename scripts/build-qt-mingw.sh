@@ -10,14 +10,16 @@
 # the MinGW toolchain file by absolute path and the static installation is not relocatable, so
 # both live in the cache folder and are never moved.
 #
-# Environment: VALMORA_CACHE (default /var/cache/valmora), JOBS (default 2).
+# Environment: VALMORA_CACHE (default /var/cache/valmora), CMAKE_BUILD_PARALLEL_LEVEL (default:
+# one job per processor); VALMORA_SETUP_CHECKED=1 when the caller has run scripts/setup.sh
+# windows already.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 qt_cache_name=mingw
 source "$here/scripts/qt-cache.sh"
 
-bash "$here/scripts/setup-windows.sh" build >&2
+[ -n "${VALMORA_SETUP_CHECKED:-}" ] || bash "$here/scripts/setup.sh" windows >&2
 
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n1)
 toolchain_src=$here/cmake/toolchains/mingw-w64-posix.cmake

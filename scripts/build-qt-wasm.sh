@@ -15,14 +15,16 @@
 # Emscripten.cmake unless told otherwise). The static installation is not relocatable and the
 # toolchain names the emsdk folder beside it, so the cache folder is never moved.
 #
-# Environment: VALMORA_CACHE (default /var/cache/valmora), JOBS (default 2).
+# Environment: VALMORA_CACHE (default /var/cache/valmora), CMAKE_BUILD_PARALLEL_LEVEL (default:
+# one job per processor); VALMORA_SETUP_CHECKED=1 when the caller has run scripts/setup.sh
+# web already.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 qt_cache_name=wasm
 source "$here/scripts/qt-cache.sh"
 
-bash "$here/scripts/setup-cross.sh" wasm >&2
+[ -n "${VALMORA_SETUP_CHECKED:-}" ] || bash "$here/scripts/setup.sh" web >&2
 
 # Debian's node modules (acorn, which every optimised link runs) are in /usr/share/nodejs; a
 # node from elsewhere on the PATH does not look there.

@@ -8,7 +8,7 @@
 # only one build of a name runs at a time (flock), a second caller waits for it and reuses it.
 
 cache_root=${VALMORA_CACHE:-/var/cache/valmora}
-jobs=${JOBS:-2}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 log() { echo "build-qt-$qt_cache_name: $*" >&2; }
 
 # The version of the host's moc, uic and rcc, which the cross builds use: the source is that one.
@@ -28,7 +28,9 @@ qt_cache_enter() {
   prefix=$cache_root/qt-$upstream-$qt_cache_name-$key
   work=$cache_root/work-qt-$qt_cache_name-$key
   mkdir -p "$cache_root"
-  exec 9>"$cache_root/.qt-$qt_cache_name.lock"
+  # Opened for reading, so that a user who only reuses the Qt that root built can take the lock.
+  [ -e "$cache_root/.qt-$qt_cache_name.lock" ] || : >"$cache_root/.qt-$qt_cache_name.lock"
+  exec 9<"$cache_root/.qt-$qt_cache_name.lock"
   flock 9
   if [ -f "$prefix/.complete" ]; then
     log "reusing $prefix"

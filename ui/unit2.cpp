@@ -11,6 +11,7 @@
 
 #include "ui/controls.h"
 #include "ui/resource_init.h"
+#include "valmora_version.h"
 #include "ui/window_placement.h"
 #include "ui_unit2.h"
 

@@ -1,6 +1,6 @@
 # Linux arm64 with the window: Debian's aarch64 cross compiler and the arm64 libraries that
 # multiarch installs beside the build machine's (qt6-base-dev:arm64 and the rest, see
-# scripts/setup-cross.sh arm64). Qt's moc, uic and rcc are the build machine's. The programs are
+# scripts/setup.sh arm64). Qt's moc, uic and rcc are the build machine's. The programs are
 # dynamic and run under qemu-user, which finds their libraries and loader under /.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

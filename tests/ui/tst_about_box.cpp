@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/resource_init.h"
 #include "ui/unit2.h"
+#include "valmora_version.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ void TestAboutBox::controls_data() {
   QTest::newRow("ProductName") << "ProductName"
                                << "Panel1" << QPoint(88, 16) << "Valmora";
   QTest::newRow("Version") << "Version"
-                           << "Panel1" << QPoint(88, 40) << "Version 1.0";
+                           << "Panel1" << QPoint(88, 40)
+                           << QStringLiteral("Version " VALMORA_VERSION);
   QTest::newRow("Copyright") << "Copyright"
                              << "Panel1" << QPoint(8, 80) << QString();
   QTest::newRow("Comments") << "Comments"

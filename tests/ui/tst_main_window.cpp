@@ -35,6 +35,7 @@
 #include "ui/schematic_zoom.h"
 #include "ui/unit1.h"
 #include "ui/window_placement.h"
+#include "valmora_version.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 # English locale the same example gives decimal points. Last the uninstaller removes what the
 # installer put there. Screenshots go to the build folder.
 #
-# Usage: e2e_wine.sh <build folder of scripts/build-windows.sh, with the layout check built>
+# Usage: e2e_wine.sh <build folder of the windows preset, with the layout check built>
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
@@ -23,7 +23,7 @@ version=${version##*-}
 for tool in wine wineserver Xvfb xdotool xclip import x86_64-w64-mingw32-objdump \
   x86_64-w64-mingw32-windres; do
   command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is missing (scripts/setup-windows.sh installs it)" >&2
+    echo "FAIL: $tool is missing (sudo make setup-wine installs it)" >&2
     exit 1
   }
 done

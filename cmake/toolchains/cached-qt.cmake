@@ -1,0 +1,32 @@
+# For the toolchain files of the programs built against a Qt that a script of ours builds into
+# a cache folder (scripts/build-qt-*.sh): finds that Qt through a cache variable and loads its
+# own toolchain file, <prefix>/lib/cmake/Qt6/qt.toolchain.cmake.
+#
+#   valmora_use_cached_qt(<cache variable> <script>)
+#
+# The cache variable names the folder (the make targets pass what the script prints); left
+# empty, the script is run here, which builds the Qt the first time and prints its folder.
+macro(valmora_use_cached_qt variable script)
+  if(NOT ${variable})
+    execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../${script}
+                    OUTPUT_VARIABLE _valmora_qt_prefix OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _valmora_qt_result)
+    if(NOT _valmora_qt_result EQUAL 0 OR NOT _valmora_qt_prefix)
+      message(FATAL_ERROR "${script} failed (${_valmora_qt_result}): no Qt for this build")
+    endif()
+    set(${variable} ${_valmora_qt_prefix} CACHE PATH "The Qt that ${script} printed")
+  endif()
+  if(NOT EXISTS ${${variable}}/lib/cmake/Qt6/qt.toolchain.cmake)
+    message(FATAL_ERROR "${variable}=${${variable}} holds no Qt toolchain file")
+  endif()
+  # What was found of one Qt (Qt6_DIR and the rest) does not fit another: such a folder starts
+  # afresh.
+  if(DEFINED CACHE{${variable}_CONFIGURED} AND NOT ${variable}_CONFIGURED STREQUAL ${variable})
+    message(FATAL_ERROR "This folder was configured with the Qt in ${${variable}_CONFIGURED}; "
+                        "configure it afresh (--fresh) for ${${variable}}")
+  endif()
+  set(${variable}_CONFIGURED ${${variable}} CACHE INTERNAL "")
+  # The checks that CMake compiles in projects of their own load the toolchain file too.
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${variable})
+  include(${${variable}}/lib/cmake/Qt6/qt.toolchain.cmake)
+endmacro()

@@ -1,0 +1,9 @@
+# The program for the browser: Debian's emscripten with the Qt for WebAssembly that
+# scripts/build-qt-wasm.sh builds, found through the cache variable VALMORA_QT_WASM_PREFIX.
+include(${CMAKE_CURRENT_LIST_DIR}/cached-qt.cmake)
+# Qt's CMake reads the emscripten version through the emsdk folder kept beside that Qt.
+if(VALMORA_QT_WASM_PREFIX)
+  set(ENV{EMSDK} ${VALMORA_QT_WASM_PREFIX}/emsdk)
+endif()
+valmora_use_cached_qt(VALMORA_QT_WASM_PREFIX scripts/build-qt-wasm.sh)
+set(ENV{EMSDK} ${VALMORA_QT_WASM_PREFIX}/emsdk)
