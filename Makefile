@@ -23,7 +23,7 @@ SANITIZER_ENV := \
 CONFIGURE := bash scripts/configure.sh
 JOBS := $(shell nproc)
 
-.PHONY: all setup setup-test build test test-asan fuzz bench run install package clean \
+.PHONY: all setup setup-test build test test-asan fuzz bench run install package dist clean \
   windows test-windows test-cross arm64 test-arm64 package-arm64 test-deb
 
 all: build
@@ -89,6 +89,11 @@ install: build
 # The Debian package $(BUILD)/valmora_<version>_<arch>.deb, installing to /usr.
 package: build
 	cmake --build $(BUILD) --target package
+
+# The source release $(BUILD)/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else.
+dist: setup
+	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING_IN_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target dist
 
 # The Windows program $(WINDOWS_BUILD)/bin/valmora.exe, the portable
 # $(WINDOWS_BUILD)/Valmora-<version>-win64.zip and the installer Valmora-<version>-setup.exe,
