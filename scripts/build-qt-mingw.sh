@@ -55,12 +55,6 @@ mkdir -p "$cache_root"
 exec 9>"$cache_root/.qt-mingw.lock"
 flock 9
 
-if [ -f "$prefix/.complete" ]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-
 # Fetches the source into $work from the archive and suite that the installed
 # qt6-base-dev-tools came from, with a deb-src entry for it added where the system lists none.
 fetch_source() {
@@ -78,6 +72,52 @@ fetch_source() {
   # dpkg-source, which apt-get source calls, applies the Debian patches (format 3.0 quilt).
   (cd "$work" && apt-get source -qq "qt6-base=$host_version") >&2
 }
+
+# What the notices of a program linking this Qt are made from (tools/third_party_notices.py):
+# every qt_attribution.json of the source, each licence file they name, Qt's own licence texts,
+# every other LICENSE/COPYING file, and the source package's copyright file; beside them the
+# configure results (config.summary, CMakeCache.txt) that tell which of them went in.
+attribution_version=2
+keep_attribution() {
+  local src=$1 kept=$prefix/attribution/source
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  (cd "$src" && {
+     find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICEN[CS]E*' \
+       -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0
+     find LICENSES -type f -print0
+     find . -not -path './tests/*' -name qt_attribution.json -print0 | python3 -c '
+import json, os, sys
+for path in sys.stdin.read().split("\0"):
+    if not path:
+        continue
+    data = json.loads(open(path, encoding="utf-8").read(), strict=False)
+    for entry in data if isinstance(data, list) else [data]:
+        names = entry.get("LicenseFiles") or entry.get("LicenseFile") or []
+        for name in [names] if isinstance(names, str) else names:
+            named = os.path.normpath(os.path.join(os.path.dirname(path), name))
+            if os.path.isfile(named):
+                sys.stdout.write("./" + named + "\0")
+'
+   } | sort -zu | tar -c --null -T - -f -) | tar -x -C "$kept" -f -
+  cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
+  echo "$attribution_version" >"$prefix/attribution/.version"
+}
+
+if [ -f "$prefix/.complete" ]; then
+  # A Qt kept before the attribution held every licence file gets them from its source again;
+  # the configure results stay as the build left them.
+  if [ "$(cat "$prefix/attribution/.version" 2>/dev/null)" != "$attribution_version" ]; then
+    log "adding the licence files of the qtbase source to $prefix/attribution"
+    work=$(mktemp -d "$cache_root/attribution-qt-mingw.XXXXXX")
+    fetch_source
+    keep_attribution "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)"
+    rm -rf "$work"
+  fi
+  log "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
 
 # An interrupted build of the same key goes on where it stopped.
 work=$cache_root/work-qt-mingw-$key
@@ -105,15 +145,8 @@ cmake -S "$src" -B "$work/build" -G Ninja \
 cmake --build "$work/build" --parallel "$jobs" >&2
 cmake --install "$work/build" >&2
 
-# What the notices of a program linking this Qt are made from: every qt_attribution.json of the
-# source that was built with the licence files beside them, and the configure results that tell
-# which of them went in.
-mkdir -p "$prefix/attribution/source"
-(cd "$src" && find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICENSE*' \
-   -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0 | tar -c --null -T - -f -) |
-  tar -x -C "$prefix/attribution/source" -f -
+keep_attribution "$src"
 cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
-cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
 
 finished=$(date +%s)
 echo "qtbase $host_version, $compiler_version: $how in $((finished - started)) s on $jobs jobs" \
