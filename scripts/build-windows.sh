@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with MinGW-w64 against the cached Qt of
 # scripts/build-qt-mingw.sh (built first when missing), with the tests off, and packs it:
-# <build folder>/bin/valmora.exe, <name>-<version>-win64.zip and <name>-<version>-setup.exe.
+# <build folder>/bin/valmora.exe, and with CPack <name>-<version>-win64.zip and
+# <name>-<version>-setup.exe, each with the licences, the third-party notices and a README.
 #
 # Usage: build-windows.sh <build folder>; JOBS (default 2) builds in parallel.
 set -euo pipefail

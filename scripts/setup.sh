@@ -19,14 +19,14 @@ run_packages=(
 
 # The tests: GoogleTest and Google Benchmark, Python for the reference model, an X server and
 # the tools that type at the real program and read its screen, clang with its sanitizer and
-# fuzzer runtimes (Debian's default version: the unversioned packages follow the release), and
-# the validators of the install and the package.
+# fuzzer runtimes (Debian's default version: the unversioned packages follow the release), the
+# validators of the install and the package, and reuse for every file's licence.
 test_packages=(
   python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick x11-utils
   clang libclang-rt-dev
-  dpkg-dev file desktop-file-utils appstream lintian
+  dpkg-dev file desktop-file-utils appstream lintian reuse
   locales
 )
 

@@ -272,8 +272,8 @@ def render(qt, parts, program, also):
     out.append("   Homepage:  https://www.qt.io/")
     out.append("")
     out.append("   The LGPL's text is in LGPL-3.0.txt beside this file; the GPL, which the LGPL")
-    out.append("   builds on, is in LICENSE. README.txt says where the source is and how to")
-    out.append("   relink the program with another Qt.")
+    out.append("   builds on, is in LICENSE.txt. README.txt says where the source is and how")
+    out.append("   to build the program against another Qt.")
     out.append("")
     for part in parts:
         number += 1
