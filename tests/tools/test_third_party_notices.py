@@ -72,6 +72,7 @@ class Notices(unittest.TestCase):
 
     def test_configured_parts_with_version_licence_copyright_and_text(self):
         text = self.notices()
+        # The copyrights of the fixture's parts, which are not this file's (REUSE-IgnoreStart).
         cases = [
             ("Data Compression Library (zlib)", "1.2.13", "zlib License (Zlib)",
              "(C) 1995-2022 Jean-loup Gailly and Mark Adler",
@@ -93,7 +94,7 @@ class Notices(unittest.TestCase):
              "Freetype Project License or GNU General Public License v2.0 only (FTL or GPL-2.0)",
              "Copyright 2000-2016 by David Turner, Robert Wilhelm, and Werner Lemberg.",
              "Fixture text of the FreeType licence."),
-        ]
+        ]  # REUSE-IgnoreEnd
         for name, version, licence, copyright, licence_text in cases:
             with self.subTest(name=name):
                 part = self.section(text, name)
