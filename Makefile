@@ -17,7 +17,7 @@ AS_USER := setpriv --reuid=$(SUDO_UID) --regid=$(SUDO_GID) --init-groups \
 endif
 CMAKE := $(AS_USER) cmake
 
-.PHONY: all setup build run test test-asan fuzz bench bench-wasm install package clean windows \
+.PHONY: all setup build run test test-asan fuzz bench bench-wasm install package dist clean windows \
   test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web bench-web
 
 all: build
@@ -69,6 +69,12 @@ install: build
 package:
 	@$(SETUP) package
 	$(CMAKE) --workflow --preset package
+
+# The source release build/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else.
+dist:
+	@$(SETUP) run
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset dist
 
 # The Windows program build-windows/bin/valmora.exe, its portable zip and its installer,
 # cross-built with MinGW-w64 against the Qt that scripts/build-qt-mingw.sh builds from Debian's

@@ -21,6 +21,37 @@ qt_cache_key() {
   sha256sum | cut -c1-12
 }
 
+# What the notices of a program linking this Qt are made from (tools/third_party_notices.py):
+# every qt_attribution.json of the source, each licence file they name, Qt's own licence texts,
+# every other LICENSE/COPYING file, and the source package's copyright file; beside them the
+# configure results (config.summary, CMakeCache.txt) that tell which of them went in.
+attribution_version=2
+keep_attribution() {
+  local src=$1 kept=$prefix/attribution/source
+  rm -rf "$kept"
+  mkdir -p "$kept"
+  (cd "$src" && {
+     find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICEN[CS]E*' \
+       -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0
+     find LICENSES -type f -print0
+     find . -not -path './tests/*' -name qt_attribution.json -print0 | python3 -c '
+import json, os, sys
+for path in sys.stdin.read().split("\0"):
+    if not path:
+        continue
+    data = json.loads(open(path, encoding="utf-8").read(), strict=False)
+    for entry in data if isinstance(data, list) else [data]:
+        names = entry.get("LicenseFiles") or entry.get("LicenseFile") or []
+        for name in [names] if isinstance(names, str) else names:
+            named = os.path.normpath(os.path.join(os.path.dirname(path), name))
+            if os.path.isfile(named):
+                sys.stdout.write("./" + named + "\0")
+'
+   } | sort -zu | tar -c --null -T - -f -) | tar -x -C "$kept" -f -
+  cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
+  echo "$attribution_version" >"$prefix/attribution/.version"
+}
+
 # Takes the lock of this name and sets prefix and work for the key. When that prefix is
 # complete, prints it and ends the calling script.
 qt_cache_enter() {
@@ -33,6 +64,15 @@ qt_cache_enter() {
   exec 9<"$cache_root/.qt-$qt_cache_name.lock"
   flock 9
   if [ -f "$prefix/.complete" ]; then
+    # A Qt kept before the attribution held every licence file gets them from its source
+    # again; the configure results stay as the build left them.
+    if [ "$(cat "$prefix/attribution/.version" 2>/dev/null)" != "$attribution_version" ]; then
+      log "adding the licence files of the qtbase source to $prefix/attribution"
+      work=$(mktemp -d "$cache_root/attribution-qt-$qt_cache_name.XXXXXX")
+      fetch_source
+      keep_attribution "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)"
+      rm -rf "$work"
+    fi
     log "reusing $prefix"
     echo "$prefix"
     exit 0
@@ -84,15 +124,8 @@ qt_cache_begin() {
 # description of the compiler, removes the work folder, marks the prefix complete and prints it.
 qt_cache_finish() {
   local compiler=$1
-  # What the notices of a program linking this Qt are made from: every qt_attribution.json of
-  # the source that was built with the licence files beside them, and the configure results
-  # that tell which of them went in.
-  mkdir -p "$prefix/attribution/source"
-  (cd "$src" && find . -not -path './tests/*' \( -name qt_attribution.json -o -iname 'LICENSE*' \
-     -o -iname 'COPYING*' -o -iname 'COPYRIGHT*' \) -type f -print0 | tar -c --null -T - -f -) |
-    tar -x -C "$prefix/attribution/source" -f -
+  keep_attribution "$src"
   cp "$work/build/config.summary" "$work/build/CMakeCache.txt" "$prefix/attribution/"
-  cp "$src/debian/copyright" "$prefix/attribution/debian-copyright"
 
   local finished
   finished=$(date +%s)

@@ -15,10 +15,11 @@ packages[run]="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools
 # The tests: GoogleTest and Google Benchmark, Python for the reference model, an X server and
 # the tools that type at the real program and read its screen, clang with its sanitizer and
 # fuzzer runtimes (Debian's default version: the unversioned packages follow the release), the
-# validators of the install and the package, and the German locale of the end-to-end tests.
+# validators of the install, the package and every file's licence (reuse), and the German
+# locale of the end-to-end tests.
 packages[test]="python3 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick x11-utils clang libclang-rt-dev
-  dpkg-dev file desktop-file-utils appstream lintian locales"
+  dpkg-dev file desktop-file-utils appstream lintian reuse locales"
 includes[test]="run"
 # The Debian package: dpkg-shlibdeps and dpkg-architecture, and `file`, which CPack asks which
 # files are programs.

@@ -725,6 +725,12 @@ def main():
             print("request: %r\n  driver: %r\n  model:  %r" % (request, got, expected))
     if args.write_cases:
         with open(args.write_cases, "w", encoding="utf-8") as out:
+            # The first line says how to write the file again, the same to the byte.
+            target = os.path.relpath(os.path.abspath(args.write_cases), os.path.dirname(HERE))
+            out.write("# Written by: python3 tools/differential_check.py --cases %d --seed %d "
+                      "--write-cases %s\n" % (args.cases, args.seed, target))
+            out.write("# Random requests in the driver's line protocol, aimed at the hard places, "
+                      "each with the exact reference model's answer (last column).\n")
             for request, expected in zip(lines, reference):
                 out.write("%s\t%s\n" % (request, expected))
     if args.coverage:

@@ -582,6 +582,10 @@ def check_lines(lines, source):
         if not line or line.startswith("#"):
             continue
         total += 1
+        if "\t" not in line:
+            failed += 1
+            print("%s:%d: no tab before the expected answer" % (source, number))
+            continue
         request, expected = split_case(line)
         got = answer(request)
         if got != expected:

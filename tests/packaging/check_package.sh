@@ -6,7 +6,7 @@
 # contents (dpkg-deb), and lintian with nothing to report.
 #
 # Usage: check_package.sh <cmake> <cpack> <build folder> <scratch folder>
-# Exits 77 (skipped) when one of the tools is missing.
+# Exits 77 (skipped) when one of the desktop's or dpkg's tools is missing; fails without lintian.
 set -euo pipefail
 
 cmake=$1
@@ -14,17 +14,21 @@ cpack=$2
 build_dir=$3
 scratch=$4
 
+here=$(dirname "$(realpath "$0")")
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
 for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps file; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
   fi
 done
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# This check promises Debian's verdict on the package: without lintian it cannot give it.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -131,11 +135,14 @@ grep -v ' root/root ' <<<"$contents" && fail "files not owned by root"
 grep '^-' <<<"$contents" | grep -v -e '^-rw-r--r--' -e '^-rwxr-xr-x' && fail "odd permissions"
 echo "ok contents"
 
-if command -v lintian >/dev/null; then
-  lintian --allow-root "$deb" >"$scratch/lintian.log" 2>&1 || true
-  [ ! -s "$scratch/lintian.log" ] || fail "lintian reports:"$'\n'"$(cat "$scratch/lintian.log")"
-  echo "ok lintian"
-else
-  echo "lintian is not installed: not run"
-fi
+# The copyright file is the machine-readable one of the source tree.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/valmora/copyright >"$scratch/copyright"
+cmp -s "$scratch/copyright" "$here/../../packaging/debian/copyright" ||
+  fail "the package's copyright file is not packaging/debian/copyright"
+grep -qx 'License: GPL-3+' "$scratch/copyright" || fail "copyright: no GPL-3+"
+echo "ok copyright"
+
+lintian --allow-root "$deb" >"$scratch/lintian.log" 2>&1 || true
+[ ! -s "$scratch/lintian.log" ] || fail "lintian reports:"$'\n'"$(cat "$scratch/lintian.log")"
+echo "ok lintian"
 echo "ok package $deb"

@@ -47,7 +47,6 @@ if [ "$(cat "$cache/.valmora-label" 2>/dev/null)" != "$label" ] ||
 else
   echo "== reusing $cache: $label"
 fi
-flock -u 9
 
 debs=("$build_dir"/valmora_*_amd64.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single valmora_*_amd64.deb in $build_dir"
@@ -56,13 +55,25 @@ deb=${debs[0]}
 work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
 root=$work/root
 mounted=()
+# Unmounts what this run mounted, then removes the work folder, but only once nothing is
+# mounted below it any more: a bind mount left in place would let the removal reach into the
+# shared package cache. --one-file-system guards against what the check cannot see.
 cleanup() {
   local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
-  rm -rf "$work"
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[$i]}" 2>/dev/null ||
+    umount -l "${mounted[$i]}" 2>/dev/null || true; done
+  local left
+  left=$(awk -v w="$work/" 'index($2, w) == 1 {print $2}' /proc/self/mounts)
+  if [ -n "$left" ]; then
+    echo "still mounted below $work, not removed:"$'\n'"$left" >&2
+    return
+  fi
+  rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+# The copy is taken under the cache's lock, so that no other run remakes the cache meanwhile.
 cp -a "$cache" "$root"
+flock -u 9
 mkdir -p "$cache.archives/partial"
 mount --bind "$cache.archives" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives")
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")

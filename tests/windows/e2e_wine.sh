@@ -7,8 +7,10 @@
 # under a German locale, where it takes worked example 1 typed with decimal commas and gives
 # its results with commas (each field read by Tab, Ctrl+C and the X clipboard); an empty field
 # gives its error box, which Ctrl+C copies; Alt+C closes the program with exit code 0. Under an
-# English locale the same example gives decimal points. Last the uninstaller removes what the
-# installer put there. Screenshots go to the build folder.
+# English locale the same example gives decimal points. The installed folder and the zip carry
+# the licences, the third-party notices and the README; the installer's first page is the
+# licence. Last the uninstaller removes all that the installer put there. Screenshots go to the
+# build folder.
 #
 # Usage: e2e_wine.sh <build folder of the windows preset, with the layout check built>
 set -euo pipefail
@@ -96,6 +98,52 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Valmora
   2>/dev/null | tr -d '\r' | grep -q 'DisplayVersion' || fail "the uninstaller is not registered"
 echo "ok installed silently into Program Files, with Start-menu entry and uninstaller"
 
+# What the installed folder and the zip carry beside the program: its licence, Qt's, the fonts',
+# the notices of every third-party part of the static Qt, and the README on source and relinking.
+carried=(valmora.exe LICENSE.txt LGPL-3.0.txt DejaVu-fonts-license.txt THIRD-PARTY-NOTICES.txt
+  README.txt)
+# The libraries the notices must name, each when the Qt it links has it built in (its
+# configure results are kept beside it).
+qt_attribution=$(sed -n 's/^VALMORA_QT_ATTRIBUTION:PATH=//p' "$build_dir/CMakeCache.txt")
+qt_feature() { grep -qx "QT_FEATURE_$1:INTERNAL=ON" "$qt_attribution/CMakeCache.txt"; }
+expected_parts=(Qt)
+qt_feature system_zlib || expected_parts+=(zlib)
+qt_feature regularexpression && ! qt_feature system_pcre2 && expected_parts+=(PCRE2)
+qt_feature png && ! qt_feature system_png && expected_parts+=(libpng)
+qt_feature harfbuzz && ! qt_feature system_harfbuzz && expected_parts+=(HarfBuzz)
+check_carried() {
+  local dir=$1 what=$2 file part
+  for file in "${carried[@]}"; do
+    [ -s "$dir/$file" ] || fail "$what lacks $file"
+  done
+  grep -q 'GNU GENERAL PUBLIC LICENSE' "$dir/LICENSE.txt" || fail "$what: LICENSE.txt is not the GPL"
+  grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$dir/LGPL-3.0.txt" ||
+    fail "$what: LGPL-3.0.txt is not the LGPL"
+  grep -q 'DejaVu' "$dir/DejaVu-fonts-license.txt" || fail "$what: no DejaVu licence"
+  for part in "${expected_parts[@]}"; do
+    grep -Eqi "^[0-9]+\. (.*[^a-z])?$part([^a-z].*)?\$" "$dir/THIRD-PARTY-NOTICES.txt" ||
+      fail "$what: THIRD-PARTY-NOTICES.txt has no section on $part"
+  done
+  grep -qF "valmora-$version.tar.xz" "$dir/README.txt" || fail "$what: README.txt names no source"
+  grep -q 'DCMAKE_TOOLCHAIN_FILE=' "$dir/README.txt" || fail "$what: README.txt tells no relinking"
+}
+check_carried "$program_dir" "the installed folder"
+echo "ok installed folder: ${carried[*]}; the notices name ${expected_parts[*]}"
+zip_file=$(find "$build_dir" -maxdepth 1 -name "*-$version-win64.zip" | head -n 1)
+[ -n "$zip_file" ] || fail "no *-$version-win64.zip in $build_dir"
+python3 -m zipfile -e "$zip_file" "$work/zip" || fail "cannot unpack $zip_file"
+zip_top=$(basename "$zip_file" .zip)
+[ "$(ls "$work/zip")" = "$zip_top" ] || fail "the zip holds more than the folder $zip_top: $(ls "$work/zip")"
+check_carried "$work/zip/$zip_top" "the zip"
+cmp -s "$work/zip/$zip_top/valmora.exe" "$exe" || fail "the zip's valmora.exe is not the built one"
+echo "ok zip: $(basename "$zip_file") holds $zip_top/ with the same files"
+# The installer's licence page comes first (a silent installation shows no page at all).
+nsi=$(find "$build_dir/_CPack_Packages" -path '*/NSIS/project.nsi' 2>/dev/null | head -n 1)
+[ -n "$nsi" ] || fail "no _CPack_Packages/*/NSIS/project.nsi: the installer is not CPack's"
+pages=$(grep -o '^!insertmacro MUI_PAGE_[A-Z]*' "$nsi" | head -n 1)
+[ "$pages" = '!insertmacro MUI_PAGE_LICENSE' ] || fail "the installer's first page is $pages"
+echo "ok the installer's first page is the licence"
+
 # The labels against their fields, with the fonts the program carries.
 LANG=de_DE.UTF-8 wine "$build_dir/bin/windows_layout_check.exe" >"$work/layout.log" 2>&1 ||
   fail "layout: $(tr -d '\r' <"$work/layout.log")"
@@ -154,4 +202,5 @@ wine "$program_dir/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "uninst
 wineserver -w
 [ ! -e "$program_dir/valmora.exe" ] || fail "the uninstaller left valmora.exe"
 [ ! -e "$start_menu/Valmora.lnk" ] || fail "the uninstaller left the Start-menu entry"
+[ ! -e "$program_dir" ] || fail "the uninstaller left $(ls "$program_dir")"
 echo "ok uninstalled silently; screenshots in $build_dir"

@@ -10,7 +10,8 @@
 //   anything else               -> ERR:bad request
 //
 // With --check FILE..., each line of the files (but '#' comments) is a request followed by a
-// tab and its expected answer; prints the disagreements and "N passed, N failed".
+// tab and its expected answer; prints the disagreements and "N passed, N failed". A line
+// without a tab fails, named by its line number.
 
 #include <charconv>
 #include <cstdio>
@@ -140,8 +141,15 @@ int Check(int argc, char** argv) {
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
       if (line.empty() || line[0] == '#') continue;
+      // A line without a tab holds no expected answer: a file whose tabs became spaces must
+      // not pass by checking nothing.
       const std::size_t tab = line.rfind('\t');
-      if (tab == std::string::npos) continue;
+      if (tab == std::string::npos) {
+        if (++failed <= 20) {
+          std::cout << argv[i] << ':' << number << ": no tab before the expected answer\n";
+        }
+        continue;
+      }
       const std::string_view request = std::string_view(line).substr(0, tab);
       const std::string_view expected = std::string_view(line).substr(tab + 1);
       const std::string answer = Answer(request);
