@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every build is a preset of CMakePresets.json (`cmake --list-presets=all`); these targets give
 # them the usual names: each asks scripts/setup.sh for its package sets, then runs CMake.
 FUZZ_SECONDS ?= 60

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calculation's three hot paths timed by a plain loop, with nothing but the standard
 // library, so that the same program runs natively and under node (WebAssembly) and the two
 // can be compared: one CalculateStage of the first worked example, ParseRealNumber of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ParseRealNumber and FormatRealNumber side by side with the C library and <charconv>, on the
 // same values. Every benchmark converts its whole input set once per iteration and counts
 // one item per text or value, so the items-per-second figures compare directly.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The schematic's any-black reduction from its stored runs, at the sizes the window shows it:
 // 121 x 121 in the window at 100 % and 200 %, and the enlarged drawing of its tooltip.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs the benchmarks of a build folder and prints, as its last line, the summary
 
 bench: parse_vs_strtold=R parse_vs_from_chars=R format_vs_snprintf=R format_vs_to_chars=R

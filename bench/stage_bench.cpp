@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One CalculateStage of the first worked example, from the eight field texts to the eight
 // recorded hand-overs.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The calculation under node (WebAssembly, emscripten) against the native build, in one run:
 # builds calc_timing both ways, runs them in turns (ROUNDS times each, the fastest time of each
 # path kept, which is the one the rest of a busy machine disturbed least) and prints as its

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Figures of the program's web page, printed one a line:
 
 - every file the page loads (as the browser's resource timing lists them, plus the service

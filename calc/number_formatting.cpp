@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The formatters: FormatWholeNumber, and FormatRealNumber with its two roundings to decimal
 // digits (to 18 digits in 80-bit arithmetic, then half up to 15) and the layout of the text.
 

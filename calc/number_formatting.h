@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The formatters of the result fields: a whole number or a double to text. Pure functions of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The parsers: ParseWholeNumber, and ParseRealNumber with its digit scanner, which gathers
 // the digits in an integer while the 80-bit steps would be exact, and its scaling of the
 // digits by the power of ten that the text gives.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The parsers of the input fields: text to a whole number or to an 80-bit value. Pure

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The general way of ScaleByPowerOfTen: through the operations of Extended, for the values
 // whose steps do not all stay normal.
 

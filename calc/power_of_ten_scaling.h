@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // ScaleByPowerOfTen, the scaling that the real-number parser and formatter share: x * 10^e in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A StageOutput without a window: records the calls of a run in their order, as

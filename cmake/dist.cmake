@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The source release: the committed tree at HEAD (no build folders, no caches, nothing
 # uncommitted) as <OUTPUT_DIR>/<NAME>-<VERSION>.tar.xz, every path below <NAME>-<VERSION>/.
 # The same commit gives the same bytes: git takes the times from the commit, xz runs on one

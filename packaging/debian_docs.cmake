@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by CPack after it installed the program into its staging tree and before it packs the
 # tree: adds what Debian requires in /usr/share/doc/valmora, the copyright file and the
 # changelog compressed as dpkg expects it (gzip -9, without a time stamp).

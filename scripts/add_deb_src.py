@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Adds a deb-src entry for one archive, suite and component to APT's sources.
 
 Usage: add_deb_src.py URI SUITE COMPONENT

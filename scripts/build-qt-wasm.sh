@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Qt 6 that the program for the browser links: qtbase from Debian's own qt6-base
 # source package (the version of the host's moc, uic and rcc, which the build uses), with its
 # Debian patches, compiled by Debian's emscripten for WebAssembly as static libraries without

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs those of the named Debian packages that are missing, without recommends, waiting
 # for another apt to finish. With all present it only checks and returns; without root it
 # names what is missing and fails.

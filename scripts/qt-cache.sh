@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared steps of the scripts that build a qtbase for another platform from Debian's own
 # qt6-base source package into a cache folder: the source's version, the key, the lock, the
 # fetch with Debian's patches, resuming an interrupted build, and keeping the attribution files

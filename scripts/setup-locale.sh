@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes sure the German locale de_DE.UTF-8, which the end-to-end tests run under, is listed in
 # /etc/locale.gen and generated. Listing it there keeps it when the locales package is
 # reinstalled or upgraded, which generates only what that file lists.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian packages of every build, in named sets, and the one place that installs them.
 # Safe to run again: with everything present it only checks and returns. Without root, a missing
 # package ends it at once, naming the package and the `sudo make setup-<set>` that installs it.

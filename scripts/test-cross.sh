@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the workflow preset cross-<platform> (CMakePresets.json) of each platform: the
 # calculation, its tests and the driver (the window left out) built for it and run with ctest,
 # natively on x86-64, under qemu-user for the other processors, under Wine for Windows and under

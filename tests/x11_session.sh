@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shell functions shared by the tests that drive the real program on a virtual X display, on
 # Linux and under Wine. Source it from a script with `set -euo pipefail`; it sets no trap. A
 # script may set fail_context, a word that its failure messages carry.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Differential check of the conformance driver against the exact reference model.
 
 Draws random requests of the driver's line protocol with a fixed seed, aimed at the hard places

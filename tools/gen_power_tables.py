@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes calc/power_tables.inc: the powers of ten of ScaleByPowerOfTen as 80-bit values.
 
 Each entry is the 80-bit extended value nearest to the exact power (64-bit significand,

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Exact reference model of Valmora's stage calculation and number conversions.
 
 An independent second implementation of the calculation, written with Python integers and

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes THIRD-PARTY-NOTICES.txt for a program that links a static Qt.
 
 Everything listed comes from the Qt build itself, as kept beside the installed Qt in

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes the site folder afresh from the built program: run by the target `site`.
 # Takes SITE, WEB_SOURCE, PROGRAM (the program's .js; its .wasm lies beside it), QTLOADER,
 # MAINICON and ICONS (packaging/icons).

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Serves the web site folder on 127.0.0.1 only, with the types a browser needs for it.
 
 Usage: serve.py SITE_FOLDER [PORT]    (PORT 0, the default 8000 taken, picks a free one)

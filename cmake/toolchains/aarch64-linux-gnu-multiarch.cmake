@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Linux arm64 with the window: Debian's aarch64 cross compiler and the arm64 libraries that
 # multiarch installs beside the build machine's (qt6-base-dev:arm64 and the rest, see
 # scripts/setup.sh arm64). Qt's moc, uic and rcc are the build machine's. The programs are

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # For the toolchain files of the programs built against a Qt that a script of ours builds into
 # a cache folder (scripts/build-qt-*.sh): finds that Qt through a cache variable and loads its
 # own toolchain file, <prefix>/lib/cmake/Qt6/qt.toolchain.cmake.

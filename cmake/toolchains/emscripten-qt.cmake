@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The toolchain that the WebAssembly Qt is built with and that programs linking it chain-load
 # (QT_CHAINLOAD_TOOLCHAIN_FILE): Debian's emscripten through the emsdk-shaped folder beside this
 # file, which build-qt-wasm.sh makes in the Qt cache folder. Its compiler wrappers set what

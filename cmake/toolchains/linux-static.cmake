@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared part of the toolchain files for Linux on other processors: Debian's cross compiler
 # g++-<triplet>, static programs (no libraries of the target needed to run them) and
 # qemu-user-static to run them. The including file sets valmora_triplet,

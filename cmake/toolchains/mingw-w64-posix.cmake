@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (posix thread model, so that
 # std::thread and std::mutex exist). Programs run on the build machine (moc, uic, rcc) are found
 # on the host; libraries, headers and packages only in the MinGW tree and the prefixes added to

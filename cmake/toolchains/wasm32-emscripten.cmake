@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # WebAssembly (wasm32) through Debian's emscripten; the programs run under node, reading and
 # writing the build machine's files by their names.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)

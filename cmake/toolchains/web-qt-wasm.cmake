@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program for the browser: Debian's emscripten with the Qt for WebAssembly that
 # scripts/build-qt-wasm.sh builds, found through the cache variable VALMORA_QT_WASM_PREFIX.
 include(${CMAKE_CURRENT_LIST_DIR}/cached-qt.cmake)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a Windows console program under Wine for ctest.
 #   wine-run.sh <Wine prefix> <program> [arguments...]
 # The prefix is made on first use, once, under a lock (ctest starts programs side by side, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Extended against known bits, and against the processor's x87 arithmetic bit for bit over
 // random operands drawn to meet the hard places of rounding: both zeros, 80-bit and double
 // subnormals, the edges of the 80-bit and double ranges, exact ties and their neighbours, huge

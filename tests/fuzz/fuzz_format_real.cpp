@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // FormatRealNumber for any double bit pattern (the first eight input bytes, little-endian;
 // the ninth chooses "," or "." as the DecimalMark), under any x87 mode the caller left:
 //   - at most 22 characters; "NAN", "INF", "-INF" and "0" for the special values;

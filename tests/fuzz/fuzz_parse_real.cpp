@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ParseRealNumber on any text: the first input byte gives the DecimalMark, the rest is the
 // text. It returns a finite value or throws ConversionError with exactly "'<text>' ist kein
 // gültiger Gleitkommawert", whatever x87 mode the caller left, which it leaves in place.

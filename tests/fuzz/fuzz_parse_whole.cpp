@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ParseWholeNumber on any bytes: it returns a value or throws ConversionError whose message is
 // exactly "'<text>' ist kein gültiger Integerwert", and its answer agrees with Reference, an
 // independent reading of the rules. The first four bytes, as an int32, also go through

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Extended against the processor's x87 arithmetic on long double, bit for bit, on operands
 // taken from the input: two 80-bit patterns a and b (ten bytes each, little-endian), a double
 // (eight bytes) and a 32-bit integer (four bytes), then a shape byte and a distance byte;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CalculateStage on eight texts cut from the input, "MARK<TAB>Ub<TAB>Ug<TAB>Ia<TAB>Wa<TAB>Rg<TAB>
 // Fu<TAB>Mu<TAB>Ri" (missing texts are empty; further tabs stay in the last text). A run either
 // makes exactly the eight hand-overs in their fixed order, or throws a calc::Failure after a

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the seed corpora of the fuzz targets, tests/fuzz/corpus/<target>/, from the case
 files in tests/data/ (the worked examples in full, every fourth line of the others) and the
 texts of the parsers' edge cases; for the targets of the 80-bit type, operand pairs at the hard

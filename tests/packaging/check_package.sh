@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the built program with DESTDIR into a scratch root and packs the Debian package into
 # a scratch folder, then checks both with the desktop's own tools: the exact file layout,
 # desktop-file-validate, appstreamcli (each file, and the tree as a whole: the desktop entry, its

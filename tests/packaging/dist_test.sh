@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The source release builds by itself: `cmake --build <build> --target dist` writes
 # <name>-<version>.tar.xz; it holds exactly the committed files (no build folders, no caches)
 # below <name>-<version>/, with the licence; unpacked into an empty folder, it configures with

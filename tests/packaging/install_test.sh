@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the amd64 package the way a user does, into a fresh Debian 12: a minimal bookworm
 # made by debootstrap from the build machine's own Debian mirror, where
 # `apt-get install ./valmora_<version>_amd64.deb` has to pull in everything the program needs.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """tools/third_party_notices.py on a small Qt attribution tree (third_party_notices/): what the
 configured modules and features compile in is listed with its version, licence, copyright and
 licence text; what they leave out is not; an entry no rule knows and a missing licence file

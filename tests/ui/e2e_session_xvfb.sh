@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program at the ends of a desktop session: SIGTERM (a log-off), SIGHUP (its terminal
 # closed) and SIGINT (Ctrl+C) close its window as the close box does, and it exits with 0, also
 # with text in its fields and while an error box is up. Started without any display, or with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program on a virtual X display at a given scale, checked from outside as a user sees
 # it: Qt's own command-line options change nothing (size, place, look, platform, title); the
 # window advertises no minimum size; the focused "Berechnen" looks different from the

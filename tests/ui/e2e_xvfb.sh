@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real program on a virtual X display, used as a person would: with a German locale it
 # types worked example 1 with decimal commas, presses Enter, tabs into each result field
 # (which selects its text), copies it with Ctrl+C and reads the clipboard back. Then it makes

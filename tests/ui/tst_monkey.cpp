@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window under hostile use: a monkey with a fixed seed types, clicks and pastes at
 // the real window through the window system's input path, every error box is answered as it
 // comes up, and afterwards the window must still work and calculate example 1 exactly.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the Linux end-to-end scripts, which source it: the functions of ../x11_session.sh,
 # a work folder, and the clean-up of the processes started. The sourcing script may set
 # valmora_pid and xvfb_pid, which the clean-up ends.

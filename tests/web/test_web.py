@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The program's web page in Debian's Chromium, headless, as a visitor uses it.
 
 Usage: test_web.py BUILD_WEB_FOLDER     (the site is BUILD_WEB_FOLDER/site; screenshots go to

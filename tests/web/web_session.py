@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The site served on 127.0.0.1 and Debian's Chromium, headless, driven through chromium-driver.
 
 Shared by the page's test and its figures. Run with /usr/bin/python3 (Debian's selenium).

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Valmora developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows installer and program under Wine on a virtual X display, used as a person would.
 # First the built program's file: a GUI-subsystem program with the icon MAINICON and the
 # project's version, importing only Windows' own libraries. In a fresh Wine prefix the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens the main window as the program does and checks, with the font engine of the platform
 // it runs on, that the window's font is the carried DejaVu Sans Condensed with a text height
 // of 13 pixels, and that every label's text fits: a one-line label's text ends within the label,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calculation's conformance driver. Reads requests, one a line, from standard input and
 // answers each with one line on standard output. Fields are separated by tabs; MARK is the
 // DecimalMark of that request.

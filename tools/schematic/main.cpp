@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the program's pictures into the folder given as the first argument: the schematic as
 // schematic.runs (ui/black_runs.h), which start-up reads in place; mainicon.png, about.png,
 // ok_glyph.png and close_glyph.png; and mainicon.ico for the Windows executable.
