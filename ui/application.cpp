@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPixmap>
 #include <QTranslator>
 
 #include "ui/error_display.h"
@@ -78,7 +79,7 @@ ValmoraApplication::ValmoraApplication(int& argc, char** argv)
   AddCarriedFonts();
 #endif
   setFont(ValmoraFont());
-  setWindowIcon(QIcon(QStringLiteral(":/mainicon.png")));
+  setWindowIcon(QIcon(QPixmap::fromImage(ResourcePicture(QStringLiteral(":/mainicon.png")))));
   // The installed org.valmora.Valmora.desktop gives the taskbar entry its name and icon.
   setDesktopFileName(QStringLiteral("org.valmora.Valmora"));
   qt_translator_ = InstallQtTranslations();

@@ -3,6 +3,8 @@
 
 #include "ui/resource_init.h"
 
+#include <QImageReader>
+#include <QString>
 #include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
@@ -17,4 +19,11 @@ static bool RegisterResources() {
 void InitResources() {
   static const bool registered = RegisterResources();
   static_cast<void>(registered);
+}
+
+QImage ResourcePicture(const QString& path) {
+  InitResources();
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
 }

@@ -43,7 +43,7 @@ namespace {
 // icons, which are looked up in the desktop's icon theme first: that search alone took longer
 // than building the whole window.
 QIcon Glyph(const QString& path) {
-  const QImage glyph(path);
+  const QImage glyph = ResourcePicture(path);
   QIcon icon(QPixmap::fromImage(glyph));
   icon.addPixmap(QPixmap::fromImage(
       glyph.scaled(glyph.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));

@@ -27,7 +27,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   ui_->ProductName->setText(QStringLiteral(VALMORA_PRODUCT_NAME));
   ui_->Version->setText(QStringLiteral("Version " VALMORA_VERSION));
   InitResources();
-  ui_->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+  ui_->ProgramIcon->setPixmap(QPixmap::fromImage(ResourcePicture(QStringLiteral(":/about.png"))));
   ui_->OKButton->installEventFilter(this);
 }
 
