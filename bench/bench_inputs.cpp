@@ -99,4 +99,16 @@ std::vector<double> WholeRangeValues() {
   return values;
 }
 
+const calc::StageTexts& Example1() {
+  static const calc::StageTexts texts{"250", "1,5", "0,002", "1", "1000000", "20", "100", "62500"};
+  return texts;
+}
+
+const std::vector<std::string>& Example1Calls() {
+  static const std::vector<std::string> calls{
+      "Ua=125", "Rk=750", "Ck=2,12206634937531E-5", "Ce=1,59154976203148E-8",
+      "Ra=62500", "TWa=0,25", "Overload=0", "V=50"};
+  return calls;
+}
+
 }  // namespace bench

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/stage.h"
+
 namespace bench {
 
 struct ParseText {
@@ -30,5 +32,10 @@ std::vector<double> ResultValues();
 // Finite doubles drawn uniformly over their bit patterns with a fixed seed, so that every
 // binary exponent, subnormals included, is about equally likely.
 std::vector<double> WholeRangeValues();
+
+// The first worked example as typed with a decimal comma, and the eight calls it makes to the
+// output, in order: what a stage benchmark runs, and checks once before it times.
+const calc::StageTexts& Example1();
+const std::vector<std::string>& Example1Calls();
 
 }  // namespace bench

@@ -22,7 +22,8 @@
 #include "bench/bench_inputs.h"
 #include "calc/bit_cast.h"
 #include "calc/extended.h"
-#include "calc/number_conversions.h"
+#include "calc/number_formatting.h"
+#include "calc/number_parsing.h"
 #include "calc/number_settings.h"
 #include "calc/stage.h"
 #include "calc/stage_recorder.h"
@@ -30,16 +31,6 @@
 namespace {
 
 constexpr calc::NumberSettings kComma{','};
-
-const calc::StageTexts kExample1{"250", "1,5", "0,002", "1", "1000000", "20", "100", "62500"};
-const std::vector<std::string> kExample1Calls{"Ua=125",
-                                              "Rk=750",
-                                              "Ck=2,12206634937531E-5",
-                                              "Ce=1,59154976203148E-8",
-                                              "Ra=62500",
-                                              "TWa=0,25",
-                                              "Overload=0",
-                                              "V=50"};
 
 // Where every loop leaves a trace of its results, so that the compiler keeps the work.
 volatile std::uint64_t sink;
@@ -100,8 +91,8 @@ int main(int argc, char** argv) {
   // What is timed must be right first.
   {
     calc::StageRecorder check;
-    calc::CalculateStage(kExample1, check, kComma);
-    if (check.calls != kExample1Calls) {
+    calc::CalculateStage(bench::Example1(), check, kComma);
+    if (check.calls != bench::Example1Calls()) {
       std::fprintf(stderr, "calc_timing: example 1 does not give its texts\n");
       return 1;
     }
@@ -118,7 +109,7 @@ int main(int argc, char** argv) {
                         [] {
                           calc::StageRecorder recorder;
                           const calc::StageResults results =
-                              calc::CalculateStage(kExample1, recorder, kComma);
+                              calc::CalculateStage(bench::Example1(), recorder, kComma);
                           sink = sink + static_cast<std::uint64_t>(results.Ua) +
                                  recorder.calls.size();
                         },
