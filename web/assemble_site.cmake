@@ -3,13 +3,14 @@
 
 # Writes the site folder afresh from the built program: run by the target `site`.
 # Takes SITE, WEB_SOURCE, PROGRAM (the program's .js; its .wasm lies beside it), QTLOADER,
-# MAINICON and ICONS (packaging/icons).
+# MAINICON, ICONS (packaging/icons) and LICENCES (the folder of the licences and notices).
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/icons)
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
 file(COPY ${WEB_SOURCE}/index.html ${WEB_SOURCE}/manifest.webmanifest ${PROGRAM}
      ${program_dir}/${program_name}.wasm ${QTLOADER} DESTINATION ${SITE})
+file(COPY ${LICENCES}/ DESTINATION ${SITE}/licences)
 file(COPY_FILE ${MAINICON} ${SITE}/icons/valmora-32.png)
 foreach(size IN ITEMS 48 64 128 256)
   file(COPY_FILE ${ICONS}/${size}x${size}/org.valmora.Valmora.png ${SITE}/icons/valmora-${size}.png)

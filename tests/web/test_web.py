@@ -19,6 +19,7 @@ import os
 import re
 import sys
 import time
+import urllib.request
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -311,6 +312,29 @@ def progress_line(site):
         browser.quit()
 
 
+def licences(site_folder, site):
+    """The site carries what it owes, and the page links each of those files."""
+    folder = os.path.join(site_folder, "licences")
+    names = ["LICENSE.txt", "LGPL-3.0.txt", "THIRD-PARTY-NOTICES.txt", "DejaVu-fonts-license.txt",
+             "README.txt"]
+    present = [n for n in names if os.path.isfile(os.path.join(folder, n))]
+    check(present == names, "licences/ holds " + " ".join(present))
+    if "THIRD-PARTY-NOTICES.txt" in present:
+        with open(os.path.join(folder, "THIRD-PARTY-NOTICES.txt"), encoding="utf-8") as f:
+            notices = f.read()
+        named = [part for part in ("Qt", "zlib", "PCRE2", "libpng", "HarfBuzz", "FreeType")
+                 if part in notices]
+        check("valmora.wasm" in notices and len(named) == 6,
+              "the notices are valmora.wasm's and name " + " ".join(named))
+    with open(os.path.join(site_folder, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    linked = [n for n in ("LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "README.txt")
+              if f'href="licences/{n}"' in page]
+    check(len(linked) == 3, "the page links " + " ".join(linked))
+    with urllib.request.urlopen(site.url + "licences/THIRD-PARTY-NOTICES.txt", timeout=10) as r:
+        check(r.status == 200, "the server serves the notices")
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     site_folder = os.path.join(folder, "site")
@@ -319,6 +343,7 @@ def main():
         return 2
     site = Site(site_folder)
     try:
+        licences(site_folder, site)
         without_webgl(site)
         progress_line(site)
         english(site, folder)
