@@ -5,7 +5,10 @@
 # a cache folder (scripts/build-qt-*.sh): finds that Qt through a cache variable and loads its
 # own toolchain file, <prefix>/lib/cmake/Qt6/qt.toolchain.cmake.
 #
-#   valmora_use_cached_qt(<cache variable> <script>)
+#   valmora_use_cached_qt(<cache variable> <script> [<toolchain file in that folder>])
+#
+# The optional third argument names the toolchain file, in the Qt's folder, that Qt's own
+# toolchain file chain-loads (QT_CHAINLOAD_TOOLCHAIN_FILE) instead of the one it would pick.
 #
 # The cache variable names the folder (the make targets pass what the script prints); left
 # empty, the script is run here, which builds the Qt the first time and prints its folder.
@@ -31,5 +34,8 @@ macro(valmora_use_cached_qt variable script)
   set(${variable}_CONFIGURED ${${variable}} CACHE INTERNAL "")
   # The checks that CMake compiles in projects of their own load the toolchain file too.
   list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${variable})
+  if(${ARGC} GREATER 2)
+    set(QT_CHAINLOAD_TOOLCHAIN_FILE ${${variable}}/${ARGV2})
+  endif()
   include(${${variable}}/lib/cmake/Qt6/qt.toolchain.cmake)
 endmacro()
