@@ -14,6 +14,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "calc/extended.h"
 #include "calc/power_of_ten_scaling.h"
 
@@ -43,6 +47,51 @@ std::uint64_t NearestInteger(Extended s) {
   return kept + ((rest + (kept & 1) + (half - 1)) >> shift);
 }
 
+#if defined(__SSE2__)
+// The sixteen decimal digits of value < 10^16, with leading zeros, as byte values 0 to 9, the
+// first digit in the lowest byte. Its four groups of four digits come from three independent
+// divisions by constants. Then, in 16-bit lanes, every group is divided by 1000, 100, 10 and
+// 1 at once: times four, times about 2^23 / 1000, 2^19 / 100, 2^17 / 10 and 2^15 keeping the
+// high half, and times 2^7, 2^11, 2^13 and 2^15 keeping the high half again, which is exact
+// for every group. Each digit is its quotient less ten times the quotient before it.
+__m128i SixteenDigitValues(std::uint64_t value) {
+  const std::uint64_t q12 = value / 1000000000000u;
+  const std::uint64_t q8 = value / 100000000u;
+  const std::uint64_t q4 = value / 10000u;
+  const __m128i kDivisors = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
+  const __m128i kShifts = _mm_set_epi16(-32768, 8192, 2048, 128, -32768, 8192, 2048, 128);
+  const auto digits = [&](std::uint64_t first, std::uint64_t second) {
+    constexpr std::uint64_t kFourLanesTimesFour = 0x0004000400040004u;
+    const __m128i groups = _mm_set_epi64x(static_cast<long long>(second * kFourLanesTimesFour),
+                                          static_cast<long long>(first * kFourLanesTimesFour));
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(groups, kDivisors), kShifts);
+    const __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+  };
+  return _mm_packus_epi16(digits(q12, q8 - q12 * 10000),
+                          digits(q4 - q8 * 10000, value - q4 * 10000));
+}
+#else
+// The eight decimal digits of value < 10^8, with leading zeros, as text in a word, the first
+// digit in the lowest byte. The pairs of digits come off the top of value / 10^6 as a binary
+// fraction with 57 bits below the point, one multiplication by 100 apart, so that no step waits
+// for a division. The fraction is rounded up by less than one in its last place: after the
+// three multiplications that error is below 10^-3, and the digits' fraction is a whole number
+// of hundredths, so no pair ever rounds into the next.
+std::uint64_t EightDigitText(std::uint32_t value) {
+  constexpr int kPoint = 57;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
+  std::uint64_t fraction = value * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
+  std::uint64_t text = 0;
+  for (int pair = 0; pair < 4; ++pair) {
+    std::uint16_t digits;
+    std::memcpy(&digits, &kDigitPairs[2 * (fraction >> kPoint)], 2);
+    text |= std::uint64_t{digits} << (16 * pair);
+    fraction = (fraction & kFraction) * 100;
+  }
+  return text;
+}
+
 // Writes the `count` lowest decimal digits of value to out, with leading zeros: the way of
 // processors whose words are not little-endian.
 void WriteDigits(std::uint64_t value, char* out, int count) {
@@ -51,40 +100,40 @@ void WriteDigits(std::uint64_t value, char* out, int count) {
   }
   if (count == 1) out[0] = static_cast<char>('0' + value % 10);
 }
+#endif
 
-// The eight decimal digits of value < 10^8, with leading zeros, as byte values 0 to 9, the
-// first digit in the lowest byte: the groups of four, two and one digits are split in all
-// lanes of one word at once.
-std::uint64_t EightDigitValues(std::uint32_t value) {
-  // Two lanes of 32 bits, each below 10^4. x * 10486 >> 20 is x / 100 for x < 10^4, and the
-  // product stays inside its lane; what the shift brings down from the lane above is masked.
-  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
-  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
-  x = hundreds | ((x - hundreds * 100) << 16);
-  // Four lanes of 16 bits, each below 100: x * 103 >> 10 is x / 10 there.
-  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
-  return tens | ((x - tens * 10) << 8);
-}
-
-// Writes 15 digits of value, 10^14 <= value < 10^15, and returns how many remain once the
-// trailing zeros are dropped.
+// Writes the 15 digits of value, 10^14 <= value < 10^15, to digits, which has room for 16, and
+// returns how many remain once the trailing zeros are dropped. Most values end in a digit
+// other than zero; for them the count is known without waiting for the digits.
 int WriteFifteenDigits(std::uint64_t value, char* digits) {
+#if defined(__SSE2__)
+  // Sixteen digits, of which the first is the zero in front of value, moved down by one.
+  const __m128i values = SixteenDigitValues(value);
+  const __m128i text = _mm_add_epi8(_mm_srli_si128(values, 1), _mm_set1_epi8('0'));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), text);
+  if (value % 10 != 0) return 15;
+  const auto zeros =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+  return 15 - std::countl_zero(static_cast<std::uint16_t>(~zeros));
+#else
   if constexpr (std::endian::native == std::endian::little) {
-    // Sixteen digits, of which the first is the zero in front of value.
-    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(value / 100000000));
-    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(value % 100000000));
+    // Sixteen digits, of which the first is the zero in front of value, moved down by one.
+    const std::uint64_t high = EightDigitText(static_cast<std::uint32_t>(value / 100000000));
+    const std::uint64_t low = EightDigitText(static_cast<std::uint32_t>(value % 100000000));
+    const std::uint64_t text[2] = {(high >> 8) | (low << 56), low >> 8};
+    std::memcpy(digits, text, 16);
+    if (value % 10 != 0) return 15;
+    // The last digit lies in the highest byte: the leading zero digits are the trailing zeros.
     constexpr std::uint64_t kZeros = 0x3030303030303030u;
-    const std::uint64_t text[2] = {high + kZeros, low + kZeros};
-    std::memcpy(digits, reinterpret_cast<const char*>(text) + 1, 15);
-    // The last digit lies in the highest byte: the leading zero bytes are the trailing zeros.
-    if (low != 0) return 15 - std::countl_zero(low) / 8;
-    return 7 - std::countl_zero(high) / 8;
+    if (low != kZeros) return 15 - std::countl_zero(low - kZeros) / 8;
+    return 7 - std::countl_zero(high - kZeros) / 8;
   } else {
     WriteDigits(value, digits, 15);
     int count = 15;
     while (digits[count - 1] == '0') --count;
     return count;
   }
+#endif
 }
 
 // Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
@@ -192,7 +241,7 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
     return out + 3;
   }
 
-  char digits[15];
+  char digits[16];
   int count = 0;
   const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
   const char mark = settings.DecimalMark;
