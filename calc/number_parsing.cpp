@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/extended.h"
 #include "calc/failure.h"
@@ -31,14 +32,17 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-std::string Quoted(std::string_view text, std::string_view rest) {
+// Throws the failure of a text that is no number, out of line, so that the parsers' own
+// code stays as small as the numbers they read.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowInvalid(std::string_view text,
+                                                         std::string_view rest) {
   std::string message;
   message.reserve(text.size() + rest.size() + 2);
   message += '\'';
   message += text;
   message += '\'';
   message += rest;
-  return message;
+  throw ConversionError(std::move(message));
 }
 
 // Whole numbers
@@ -110,26 +114,20 @@ struct RealText {
 constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
 constexpr std::size_t kAlwaysExactDigits = 19;
 
-constexpr std::uint64_t kPowersOfTenUpTo8[] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
-
-// How many of eight text bytes, the first in the lowest byte, are digits before the first
-// that is not: 0 to 8.
-int LeadingDigitCount(std::uint64_t bytes) {
+// Whether all eight text bytes are digits.
+bool AllEightAreDigits(std::uint64_t bytes) {
   // Zero exactly in the bytes of '0' to '9': the high nibble 3, and still 3 after adding 6.
-  // A carry out of a byte comes only from one that is no digit, and only reaches later bytes.
+  // A carry out of a byte comes only from one that is no digit, and only reaches later bytes,
+  // so the first byte that is no digit always shows.
   const std::uint64_t not_digits = ((bytes & 0xF0F0F0F0F0F0F0F0u) |
                                     (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ^
                                    0x3333333333333333u;
-  return std::countr_zero(not_digits) / 8;  // 64 / 8 when all are digits
+  return not_digits == 0;
 }
 
-// The value of the first `count` (1 to 8) of eight text bytes, all of them digits, the first
-// in the lowest byte.
-std::uint64_t LeadingDigitsValue(std::uint64_t bytes, int count) {
-  // The bytes after the digits are shifted out, with whatever borrow they took; zero digits
-  // take their place in front.
-  bytes = (bytes - 0x3030303030303030u) << (8 * (8 - count));
+// The value of eight digits, the first in the lowest byte.
+std::uint64_t EightDigitsValue(std::uint64_t bytes) {
+  bytes -= 0x3030303030303030u;
   bytes = (bytes * 10) + (bytes >> 8);  // pairs of digits in every other byte
   bytes = (((bytes & 0x000000FF000000FFu) * 0x000F424000000064u) +
            (((bytes >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
@@ -137,25 +135,20 @@ std::uint64_t LeadingDigitsValue(std::uint64_t bytes, int count) {
   return bytes & 0xFFFFFFFFu;
 }
 
-// Gathers the digits from p on into whole and returns the end of the digits: up to eight at
-// a time while eight bytes of text remain, then one by one. Past 19 digits the whole wraps
-// around; the caller then reads them again. Inlined at both calls, so that the whole stays
-// in a register.
+// Gathers the digits from p on into whole and returns the end of the digits: eight at a time
+// while eight bytes of text remain and all are digits, then one by one. Where the digits end
+// is left to the loops' branches rather than computed from the bytes, so that reading the
+// rest of the text need not wait for it. Past 19 digits the whole wraps around; the caller
+// then reads them again. Inlined at both calls, so that the whole stays in a register.
 [[gnu::always_inline]] inline const char* TakeDigits(const char* p, const char* end,
                                                      std::uint64_t& whole) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
-      const int count = LeadingDigitCount(bytes);
-      if (count == 8) {  // p moves on by a constant: the next load need not wait for the count
-        whole = whole * 100000000u + LeadingDigitsValue(bytes, 8);
-        p += 8;
-        continue;
-      }
-      if (count == 0) return p;
-      whole = whole * kPowersOfTenUpTo8[count] + LeadingDigitsValue(bytes, count);
-      return p + count;
+      if (!AllEightAreDigits(bytes)) break;
+      whole = whole * 100000000u + EightDigitsValue(bytes);
+      p += 8;
     }
   }
   for (; p != end && IsDigit(*p); ++p) {
@@ -246,7 +239,7 @@ std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
 
 std::int32_t ParseWholeNumber(std::string_view text) {
   if (const auto value = TryParseWholeNumber(text)) return *value;
-  throw ConversionError(Quoted(text, " ist kein gültiger Integerwert"));
+  ThrowInvalid(text, " ist kein gültiger Integerwert");
 }
 
 Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) {
@@ -254,7 +247,7 @@ Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) 
   if (ScanRealNumber(text, settings.DecimalMark, parts)) {
     if (const auto value = EvaluateRealNumber(parts)) return *value;
   }
-  throw ConversionError(Quoted(text, " ist kein gültiger Gleitkommawert"));
+  ThrowInvalid(text, " ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace calc
