@@ -96,6 +96,16 @@ TEST(FormatRealNumber, DropsTheTrailingZerosAtEveryLength) {
   }
 }
 
+// The fifteen digits are written four at a time (the first group three): every group of four
+// digits, with its zeros, in each of the last three places, and every first group. Integers
+// below 10^15 are exact throughout, so their text is their decimal digits.
+TEST(FormatRealNumber, WritesEveryGroupOfDigitsInEveryPlace) {
+  for (std::uint64_t group = 0; group < 10000; ++group) {
+    const std::uint64_t value = (100 + group % 900) * 1000000000000u + group * 100010001u;
+    ASSERT_EQ(FormatRealNumber(static_cast<double>(value), kComma), std::to_string(value));
+  }
+}
+
 TEST(FormatRealNumber, WritesThePointMark) {
   EXPECT_EQ(FormatRealNumber(0.25, kPoint), "0.25");
   EXPECT_EQ(FormatRealNumber(1.5e-8, kPoint), "1.5E-8");
