@@ -14,11 +14,12 @@ start-up ratios are the program's figure divided by the minimal Qt window's.
 
 Start-up: both programs start alternately on a private Xvfb display, under the xcb platform,
 with Qt's own event log switched on (QT_LOGGING_RULES, nothing of ours). The time runs from
-the start of the process until it has handled the expose event of its window, painted it, and
-then handled a property change that this script makes on the root window as soon as the
-expose is logged: an X client handles its events in order, so that change is handled only once
-the paint that the expose asked for is done. Peak memory is VmHWM of /proc/<pid>/status, read
-once the window stands.
+the start of the process until its window is painted: until it has handled the second of two
+property changes that this script makes on the root window, the first as soon as the expose
+event of the window is logged, the second as soon as the first is. Qt handles the X events
+that have arrived together in one batch, then delivers the expose and paints; the first change
+may still come in the expose's batch, the second comes after it, so it is handled only once
+the paint is done. Peak memory is VmHWM of /proc/<pid>/status, read then.
 """
 
 import argparse
@@ -135,8 +136,7 @@ def start_xvfb():
 def one_start(binary, display, probe, timeout=20.0):
     """Seconds from exec until the first paint is done, and the peak RSS in KiB."""
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-               QT_LOGGING_RULES="qt.qpa.events.debug=true", QT_MESSAGE_PATTERN="%{message}",
-               QT_ACCESSIBILITY="0")
+               QT_LOGGING_RULES="qt.qpa.events.debug=true", QT_MESSAGE_PATTERN="%{message}")
     for variable in ("QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"):
         env.pop(variable, None)
     start = time.monotonic()
@@ -144,6 +144,7 @@ def one_start(binary, display, probe, timeout=20.0):
                                stderr=subprocess.PIPE)
     buffer = b""
     exposed = False
+    probes_handled = 0
     painted_at = None
     deadline = start + timeout
     try:
@@ -161,8 +162,11 @@ def one_start(binary, display, probe, timeout=20.0):
                     exposed = True
                     probe.poke()
                 elif exposed and b"XCB_PROPERTY_NOTIFY" in line:
-                    painted_at = time.monotonic()
-                    break
+                    probes_handled += 1
+                    if probes_handled == 2:
+                        painted_at = time.monotonic()
+                        break
+                    probe.poke()
         with open(f"/proc/{process.pid}/status") as status:
             peak_kib = next(int(l.split()[1]) for l in status if l.startswith("VmHWM:"))
     finally:
