@@ -293,8 +293,9 @@ def without_webgl(site):
         browser.quit()
 
 
-def progress_line(site):
-    # Over a slow line (2 MB/s) the page counts the bytes as they arrive.
+def progress_line(site_folder, site):
+    # Over a slow line (2 MB/s) the page counts the bytes of the program as they arrive,
+    # against its whole length from the first line on.
     browser = Browser("de-DE")
     try:
         browser.driver.execute_cdp_cmd("Network.enable", {})
@@ -306,8 +307,9 @@ def progress_line(site):
         seen = browser.wait_for(lambda: line.search(browser.driver.execute_script(
             "return document.getElementById('message').innerText")), "the progress line", 30)
         loaded, total = (int(g.replace(".", "")) for g in seen.groups())
-        check(0 < loaded <= total and total > 1_000_000,
-              f"while loading, a German line counts the bytes ({seen.group(0)!r})")
+        program = os.path.getsize(os.path.join(site_folder, "valmora.wasm"))
+        check(0 < loaded <= total == program,
+              f"while loading, a German line counts the bytes of the program's {program} ({seen.group(0)!r})")
     finally:
         browser.quit()
 
@@ -345,7 +347,7 @@ def main():
     try:
         licences(site_folder, site)
         without_webgl(site)
-        progress_line(site)
+        progress_line(site_folder, site)
         english(site, folder)
     finally:
         site.stop()
