@@ -309,7 +309,8 @@ def progress_line(site_folder, site):
         loaded, total = (int(g.replace(".", "")) for g in seen.groups())
         program = os.path.getsize(os.path.join(site_folder, "valmora.wasm"))
         check(0 < loaded <= total == program,
-              f"while loading, a German line counts the bytes of the program's {program} ({seen.group(0)!r})")
+              f"while loading, a German line counts the bytes of the program's {program}"
+              f" ({seen.group(0)!r})")
     finally:
         browser.quit()
 
