@@ -114,14 +114,17 @@ struct RealText {
 constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
 constexpr std::size_t kAlwaysExactDigits = 19;
 
-// Whether all eight text bytes are digits.
-bool AllEightAreDigits(std::uint64_t bytes) {
+// Whether all the text bytes in a word (four or eight) are digits.
+template <typename Word>
+bool AllAreDigits(Word bytes) {
+  constexpr Word kEachByte = static_cast<Word>(~Word{0}) / 0xFF;  // 0x0101...01
   // Zero exactly in the bytes of '0' to '9': the high nibble 3, and still 3 after adding 6.
   // A carry out of a byte comes only from one that is no digit, and only reaches later bytes,
   // so the first byte that is no digit always shows.
-  const std::uint64_t not_digits = ((bytes & 0xF0F0F0F0F0F0F0F0u) |
-                                    (((bytes + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ^
-                                   0x3333333333333333u;
+  const Word high_nibbles = 0xF0 * kEachByte;
+  const Word not_digits =
+      ((bytes & high_nibbles) | (((bytes + 0x06 * kEachByte) & high_nibbles) >> 4)) ^
+      (0x33 * kEachByte);
   return not_digits == 0;
 }
 
@@ -135,20 +138,36 @@ std::uint64_t EightDigitsValue(std::uint64_t bytes) {
   return bytes & 0xFFFFFFFFu;
 }
 
+// The value of four digits, the first in the lowest byte.
+std::uint32_t FourDigitsValue(std::uint32_t bytes) {
+  bytes -= 0x30303030u;
+  bytes = (bytes * 10) + (bytes >> 8);  // pairs of digits in the first and the third byte
+  return (bytes & 0xFFu) * 100 + ((bytes >> 16) & 0xFFu);
+}
+
 // Gathers the digits from p on into whole and returns the end of the digits: eight at a time
-// while eight bytes of text remain and all are digits, then one by one. Where the digits end
-// is left to the loops' branches rather than computed from the bytes, so that reading the
-// rest of the text need not wait for it. Past 19 digits the whole wraps around; the caller
-// then reads them again. Inlined at both calls, so that the whole stays in a register.
+// while eight bytes of text remain and all are digits, then four where four are, then one by
+// one. Where the digits end is left to these branches rather than computed from the bytes, so
+// that reading the rest of the text need not wait for it. Past 19 digits the whole wraps
+// around; the caller then reads them again. Inlined at both calls, so that the whole stays in
+// a register.
 [[gnu::always_inline]] inline const char* TakeDigits(const char* p, const char* end,
                                                      std::uint64_t& whole) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
-      if (!AllEightAreDigits(bytes)) break;
+      if (!AllAreDigits(bytes)) break;
       whole = whole * 100000000u + EightDigitsValue(bytes);
       p += 8;
+    }
+    if (end - p >= 4) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, p, 4);
+      if (AllAreDigits(bytes)) {
+        whole = whole * 10000u + FourDigitsValue(bytes);
+        p += 4;
+      }
     }
   }
   for (; p != end && IsDigit(*p); ++p) {

@@ -16,6 +16,7 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
+#include "calc/power_of_ten_scaling.h"
 #include "tests/calc/test_support.h"
 
 namespace calc {
@@ -239,6 +240,25 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
   }
   for (const std::string& digits : texts) {
     EXPECT_EQ(Bits(ParseRealNumber(digits, kComma)), Bits(DigitsStepByStep(digits))) << digits;
+  }
+}
+
+// The digits are read eight, four and one at a time: the mark in every place of runs that end
+// at each of those steps, with and without an exponent after them, gives the digits taken
+// step by step, scaled by the power of the digits after the mark.
+TEST(ParseRealNumber, MarkInEveryPlace) {
+  for (const std::string digits :
+       {"7", "1234", "1234567", "12345678901", "12345678901234567", "98765432109876543210987"}) {
+    for (std::size_t mark = 0; mark <= digits.size(); ++mark) {
+      const std::string text = digits.substr(0, mark) + "," + digits.substr(mark);
+      const int after = static_cast<int>(digits.size() - mark);
+      EXPECT_EQ(Bits(ParseRealNumber(text, kComma)),
+                Bits(ScaleByPowerOfTen(DigitsStepByStep(digits), -after)))
+          << text;
+      EXPECT_EQ(Bits(ParseRealNumber(text + "E-12", kComma)),
+                Bits(ScaleByPowerOfTen(DigitsStepByStep(digits), -after - 12)))
+          << text << "E-12";
+    }
   }
 }
 
