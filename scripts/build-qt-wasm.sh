@@ -7,8 +7,8 @@
 # Debian patches, compiled by Debian's emscripten for WebAssembly as static libraries without
 # threads, holding only what a small Widgets window needs: every part left out is download
 # that each visitor of the page saves. The result is installed into a cache folder keyed by the
-# source version, the emscripten version, the toolchain, the configure options and the fonts
-# Qt embeds, and reused while that key holds; an interrupted build goes on where it stopped.
+# source version, the emscripten version, the toolchain, the configure options, the patches and the
+# fonts Qt embeds, and reused while that key holds; an interrupted build goes on where it stopped.
 #
 # Prints the cache folder on standard output (everything else goes to standard error). A
 # program configures with
@@ -18,6 +18,7 @@
 # Emscripten.cmake unless told otherwise). The static installation is not relocatable and the
 # toolchain names the emsdk folder beside it, so the cache folder is never moved.
 #
+# Usage: build-qt-wasm.sh [--find]   (--find: print the folder if that Qt is built, else fail)
 # Environment: VALMORA_CACHE (default /var/cache/valmora), CMAKE_BUILD_PARALLEL_LEVEL (default:
 # one job per processor); VALMORA_SETUP_CHECKED=1 when the caller has run scripts/setup.sh
 # web already.
@@ -26,14 +27,18 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 qt_cache_name=wasm
 source "$here/scripts/qt-cache.sh"
+source "$here/scripts/qt-features.sh"
 
-[ -n "${VALMORA_SETUP_CHECKED:-}" ] || bash "$here/scripts/setup.sh" web >&2
+[ "${1:-}" = --find ] || [ -n "${VALMORA_SETUP_CHECKED:-}" ] ||
+  bash "$here/scripts/setup.sh" web >&2
 
 # Debian's node modules (acorn, which every optimised link runs) are in /usr/share/nodejs; a
 # node from elsewhere on the PATH does not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-compiler_version=$(emcc --version | head -n1)
-toolchain_src=$here/cmake/toolchains/emscripten-qt.cmake
+qt_target=wasm32-emscripten
+qt_compiler=$(emcc --version 2>/dev/null | head -n1) || true
+qt_toolchain=$here/cmake/toolchains/emscripten-qt.cmake
+qt_toolchain_name=toolchain-wasm.cmake
 
 # Qt embeds three fonts into its WebAssembly platform plugin; the program carries its own
 # (DejaVu Sans Condensed), and DejaVu Sans and DejaVu Sans Mono would add 0.5 MB (gzip) to
@@ -42,42 +47,30 @@ toolchain_src=$here/cmake/toolchains/emscripten-qt.cmake
 # program must add its own with QFontDatabase::addApplicationFont and make one the
 # application font before it shows a window, else every text is drawn as boxes.
 embedded_fonts=(Vera.ttf)
+qt_key_extra="${embedded_fonts[*]}"
 
 # Only Core, Gui, Widgets and the WebAssembly platform plugin (which draws through WebGL, so
-# OpenGL stays). Left out beyond the modules: threads (they need cross-origin isolation headers
-# on the server), the image formats other than PNG, the style sheet style, the rich text
-# writers and Markdown, animated images and the built-in MIME database (its data alone is
-# 0.1 MB; icons are found by their file suffix). Bundled zlib, pcre2, libpng, freetype and
-# harfbuzz, as the host's are not for WebAssembly.
+# OpenGL stays), without the parts the program never uses (scripts/qt-features.sh). Left out
+# beyond those: threads (they need cross-origin isolation headers on the server), the ICO
+# format, the style sheet style, and the built-in MIME database (its data alone is 0.1 MB;
+# icons are found by their file suffix). Bundled zlib, pcre2, libpng, freetype and harfbuzz,
+# as the host's are not for WebAssembly.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=OFF
   -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  "${qt_unused_features[@]}"
   -DFEATURE_thread=OFF
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
-  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_zstd=OFF
-  -DFEATURE_icu=OFF
-  -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_ico=OFF
-  -DFEATURE_style_stylesheet=OFF -DFEATURE_textodfwriter=OFF
-  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
-  -DFEATURE_movie=OFF -DFEATURE_mimetype_database=OFF
+  -DFEATURE_ico=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_mimetype_database=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF
 )
 
-key=$({
-  echo "$host_version"
-  echo "$compiler_version"
-  cat "$toolchain_src"
-  printf '%s\n' "${qt_options[@]}" "${embedded_fonts[@]}"
-} | qt_cache_key)
-qt_cache_enter "$key"
-
 # Qt's CMake expects an emsdk: $EMSDK/.emscripten naming the emscripten folder inside it, which
 # holds emcc, em++, cmake/ and emranlib.py. Debian installs emscripten flat under
 # /usr/share/emscripten without emcc there; a folder of links and two small wrappers stands in.
-make_emsdk() {
+qt_prepare_prefix() {
   local emsdk=$prefix/emsdk
   mkdir -p "$emsdk/emscripten"
   echo "EMSCRIPTEN_ROOT = 'emscripten'" > "$emsdk/.emscripten"
@@ -87,34 +80,24 @@ make_emsdk() {
   # modules, and its optimised links need Debian's node modules.
   local tool
   for tool in emcc em++; do
-    cat > "$emsdk/emscripten/$tool" <<EOF
+    cat > "$emsdk/emscripten/$tool" <<WRAPPER
 #!/bin/sh
 export EMSDK_PYTHON=\${EMSDK_PYTHON:-/usr/bin/python3}
 export NODE_PATH=/usr/share/nodejs\${NODE_PATH:+:\$NODE_PATH}
 exec /usr/bin/$tool "\$@"
-EOF
+WRAPPER
     chmod +x "$emsdk/emscripten/$tool"
   done
-  cp "$toolchain_src" "$prefix/toolchain-wasm.cmake"
 }
 
-qt_cache_begin "$prefix/toolchain-wasm.cmake" wasm32-emscripten
-if [ "$how" = built ]; then
-  make_emsdk
+qt_prepare_source() {
+  local fonts
   fonts=$(printf ' "${QtBase_SOURCE_DIR}/src/3rdparty/wasm/%s"' "${embedded_fonts[@]}")
   sed -i "/^set(wasmfonts_resource_files/,/^)/c\\set(wasmfonts_resource_files$fonts)" \
     "$src/src/plugins/platforms/wasm/CMakeLists.txt"
-fi
-grep -A1 '^set(wasmfonts_resource_files' "$src/src/plugins/platforms/wasm/CMakeLists.txt" >&2
+  grep -A1 '^set(wasmfonts_resource_files' "$src/src/plugins/platforms/wasm/CMakeLists.txt" >&2
+}
 
-export EMSDK=$prefix/emsdk
-cmake -S "$src" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain-wasm.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr \
-  -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-  "${qt_options[@]}" >&2
-cmake --build "$work/build" --parallel "$jobs" >&2
-cmake --install "$work/build" >&2
-
-qt_cache_finish "$compiler_version"
+# Qt's CMake reads the emscripten version through EMSDK.
+export EMSDK=$cache_root/qt-$upstream-$qt_cache_name-$(qt_cache_key)/emsdk
+qt_cache_main "$@"

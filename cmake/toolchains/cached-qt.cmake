@@ -2,25 +2,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # For the toolchain files of the programs built against a Qt that a script of ours builds into
-# a cache folder (scripts/build-qt-*.sh): finds that Qt through a cache variable and loads its
-# own toolchain file, <prefix>/lib/cmake/Qt6/qt.toolchain.cmake.
+# a cache folder (scripts/build-qt-*.sh): finds that Qt and loads its own toolchain file,
+# <prefix>/lib/cmake/Qt6/qt.toolchain.cmake.
 #
 #   valmora_use_cached_qt(<cache variable> <script> [<toolchain file in that folder>])
 #
 # The optional third argument names the toolchain file, in the Qt's folder, that Qt's own
 # toolchain file chain-loads (QT_CHAINLOAD_TOOLCHAIN_FILE) instead of the one it would pick.
 #
-# The cache variable names the folder (the make targets pass what the script prints); left
-# empty, the script is run here, which builds the Qt the first time and prints its folder.
+# The cache variable names the folder. Left empty, the script is asked with --find for the Qt of
+# its current key: it installs and builds nothing, so an IDE may configure the preset; where that
+# Qt is not built yet, configuring stops with the one line that names the command that builds it.
 macro(valmora_use_cached_qt variable script)
   if(NOT ${variable})
-    execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../${script}
+    execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../../${script} --find
                     OUTPUT_VARIABLE _valmora_qt_prefix OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_VARIABLE _valmora_qt_error ERROR_STRIP_TRAILING_WHITESPACE
                     RESULT_VARIABLE _valmora_qt_result)
     if(NOT _valmora_qt_result EQUAL 0 OR NOT _valmora_qt_prefix)
-      message(FATAL_ERROR "${script} failed (${_valmora_qt_result}): no Qt for this build")
+      message(FATAL_ERROR "${_valmora_qt_error}")
     endif()
-    set(${variable} ${_valmora_qt_prefix} CACHE PATH "The Qt that ${script} printed")
+    set(${variable} ${_valmora_qt_prefix} CACHE PATH "The Qt that ${script} --find printed")
   endif()
   if(NOT EXISTS ${${variable}}/lib/cmake/Qt6/qt.toolchain.cmake)
     message(FATAL_ERROR "${variable}=${${variable}} holds no Qt toolchain file")
