@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Debian packages of every build, in named sets, and the one place that installs them.
-# Safe to run again: with everything present it only checks and returns. Without root, a missing
-# package ends it at once, naming the package and the `sudo make setup-<set>` that installs it.
+# Safe to run again: with everything present it only checks and returns. Without root, it shows
+# what is missing and installs it through sudo (one password prompt); where sudo is missing or
+# refused, it ends naming the packages and the `sudo make setup-<set>` that installs them.
 #
 # Usage: setup.sh SET...    (the sets below; a set brings the sets it builds on)
 set -euo pipefail
@@ -18,11 +19,11 @@ packages[run]="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools
 # The tests: GoogleTest and Google Benchmark, Python for the reference model, an X server and
 # the tools that type at the real program and read its screen, clang with its sanitizer and
 # fuzzer runtimes (Debian's default version: the unversioned packages follow the release), the
-# validators of the install, the package and every file's licence (reuse), and the German
-# locale of the end-to-end tests.
+# validators of the install, the package, every file's licence (reuse) and its format
+# (clang-format), and the German locale of the end-to-end tests.
 packages[test]="python3 libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick x11-utils clang libclang-rt-dev
-  dpkg-dev file desktop-file-utils appstream lintian reuse locales"
+  dpkg-dev file desktop-file-utils appstream lintian reuse clang-format locales"
 includes[test]="run"
 # The Debian package: dpkg-shlibdeps and dpkg-architecture, and `file`, which CPack asks which
 # files are programs.
@@ -95,13 +96,28 @@ for set in "${wanted[@]}"; do
   done
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    for set in "${!missing_from[@]}"; do
-      echo "setup: missing packages:${missing_from[$set]}; install them with: sudo make setup-$set" >&2
-    done
-    exit 1
+locale_missing=no
+if [ $needs_locale = yes ] && ! bash "$here/setup-locale.sh" --check; then
+  locale_missing=yes
+fi
+
+# A user is asked once, through sudo, to let this script install what is missing; where sudo is
+# missing or refused, the message names what to install.
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || [ $locale_missing = yes ]; }; then
+  [ ${#missing[@]} -eq 0 ] || echo "setup: missing packages: ${missing[*]}" >&2
+  [ $locale_missing = no ] || echo "setup: missing the locale de_DE.UTF-8" >&2
+  if command -v sudo >/dev/null; then
+    echo "setup: installing them as root with sudo" >&2
+    sudo bash "$0" "$@" && exit 0
   fi
+  for set in "${!missing_from[@]}"; do
+    echo "setup: missing packages:${missing_from[$set]}; install them with: sudo make setup-$set" >&2
+  done
+  [ $locale_missing = no ] || echo "setup: the locale de_DE.UTF-8 is missing; run 'sudo make setup-test' once." >&2
+  exit 1
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
   # The arm64 libraries come through multiarch.
   if printf '%s\n' "${missing[@]}" | grep -q ':arm64$' &&
      ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -113,6 +129,6 @@ fi
 
 # After the packages: the arm64 libraries bring the build machine's to the same point release,
 # which reinstalls the locales and keeps only those /etc/locale.gen lists.
-if [ $needs_locale = yes ]; then
+if [ $needs_locale = yes ] && [ "$(id -u)" -eq 0 ]; then
   bash "$here/setup-locale.sh"
 fi
