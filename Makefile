@@ -21,7 +21,8 @@ endif
 CMAKE := $(AS_USER) cmake
 
 .PHONY: all setup build run test test-asan fuzz bench bench-wasm install package dist clean windows \
-  test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web bench-web
+  test-windows test-cross arm64 test-arm64 package-arm64 test-deb web run-web test-web bench-web \
+  qt-mingw qt-wasm
 
 all: build
 
@@ -79,21 +80,22 @@ dist:
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset dist
 
-# The Windows program build-windows/bin/valmora.exe, its portable zip and its installer,
-# cross-built with MinGW-w64 against the Qt that scripts/build-qt-mingw.sh builds from Debian's
-# qt6-base source once and keeps in /var/cache/valmora.
-windows:
+# The Qt of the Windows program, built by scripts/build-qt-mingw.sh from Debian's qt6-base
+# source once and kept in /var/cache/valmora, where the windows preset finds it.
+qt-mingw:
 	@$(SETUP) windows
-	qt=$$(VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-mingw.sh) && \
-	  $(CMAKE) --preset windows -DVALMORA_QT_MINGW_PREFIX="$$qt"
-	$(CMAKE) --build --preset windows
+	@VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-mingw.sh >/dev/null
+
+# The Windows program build-windows/bin/valmora.exe, its portable zip and its installer,
+# cross-built with MinGW-w64 against that Qt.
+windows: qt-mingw
+	$(CMAKE) --workflow --preset windows
 
 # The installer and the installed program under Wine on Xvfb, as a user would use them, and the
-# window's layout measured by the Windows font engine.
-test-windows: windows
+# window's layout measured by the Windows font engine (the tests labelled wine).
+test-windows: qt-mingw
 	@$(SETUP) wine
-	$(CMAKE) --build --preset windows-layout-check
-	$(AS_USER) bash tests/windows/e2e_wine.sh build-windows
+	$(CMAKE) --workflow --preset test-windows
 
 # The calculation's tests and the driver on every vector file, for each platform that has a
 # cross-<platform> preset (x86-64, i386, aarch64, armhf, s390x, ppc64el, Windows x86-64 under
@@ -119,27 +121,32 @@ package-arm64:
 	@$(SETUP) arm64
 	$(CMAKE) --workflow --preset package-arm64
 
-# The amd64 package installed with apt into a fresh Debian 12 and started on Xvfb.
+# The amd64 package installed with apt into a fresh Debian 12 and started on Xvfb (the test
+# labelled deb): as root, which debootstrap and chroot need, leaving CTest's own records in
+# build/ to the user who called sudo.
 test-deb: package
 	@$(SETUP) deb
-	bash tests/packaging/install_test.sh build
+	ctest --preset deb
+	$(if $(AS_USER),chown -R $(SUDO_UID):$(SUDO_GID) build/Testing)
 
-# The program in the browser: the site in build-web/site/, for any static web host, built
-# against a Qt for WebAssembly made from Debian's qt6-base source once and kept in
-# /var/cache/valmora.
-web:
+# The Qt for WebAssembly, built by scripts/build-qt-wasm.sh from Debian's qt6-base source once
+# and kept in /var/cache/valmora, where the web preset finds it.
+qt-wasm:
 	@$(SETUP) web
-	qt=$$(VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-wasm.sh) && \
-	  $(CMAKE) --preset web -DVALMORA_QT_WASM_PREFIX="$$qt"
-	$(CMAKE) --build --preset web
+	@VALMORA_SETUP_CHECKED=1 bash scripts/build-qt-wasm.sh >/dev/null
+
+# The program in the browser: the site in build-web/site/, for any static web host.
+web: qt-wasm
+	$(CMAKE) --workflow --preset web
 
 # Serves the site on 127.0.0.1 only and prints its address.
 run-web: web
 	$(AS_USER) /usr/bin/python3 web/serve.py build-web/site
 
-# The page in headless Chromium, typed at as a visitor would (screenshots in build-web/).
-test-web: web
-	$(AS_USER) /usr/bin/python3 tests/web/test_web.py build-web
+# The page in headless Chromium, typed at as a visitor would (the tests labelled web;
+# screenshots in build-web/).
+test-web: qt-wasm
+	$(CMAKE) --workflow --preset test-web
 
 # The site's download (raw and gzip) and its start-up in headless Chromium against the
 # desktop program's (build/bin/valmora under Xvfb).
