@@ -83,11 +83,15 @@ deb=${debs[0]}
 
 work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
 root=$work/root
+shots=$build_dir/install-test
 mounted=()
-# Unmounts what this run mounted, then removes the work folder, but only once nothing is
-# mounted below it any more: a bind mount left in place would let the removal reach into the
-# shared package cache. --one-file-system guards against what the check cannot see.
+# Gives the screenshots, which root wrote, to the owner of the build folder, so that nothing
+# in it stays root's (`make clean` as that user removes them). Then unmounts what this run
+# mounted and removes the work folder, but only once nothing is mounted below it any more: a
+# bind mount left in place would let the removal reach into the shared package cache.
+# --one-file-system guards against what the check cannot see.
 cleanup() {
+  [ ! -d "$shots" ] || chown -R --reference="$build_dir" "$shots"
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[$i]}" 2>/dev/null ||
     umount -l "${mounted[$i]}" 2>/dev/null || true; done
@@ -129,6 +133,6 @@ echo "ok fc-match: $match"
 [ -f "$root/usr/share/man/man1/valmora.1.gz" ] || fail "no manual page"
 
 # The installed program, started inside the fresh system on the build machine's Xvfb.
-mkdir -p "$build_dir/install-test"
-bash "$here/../ui/e2e_xvfb.sh" /usr/bin/valmora "$build_dir/install-test" chroot "$root"
-echo "ok the installed program, screenshots in $build_dir/install-test"
+mkdir -p "$shots"
+bash "$here/../ui/e2e_xvfb.sh" /usr/bin/valmora "$shots" chroot "$root"
+echo "ok the installed program, screenshots in $shots"
