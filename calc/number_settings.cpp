@@ -5,15 +5,29 @@
 
 namespace calc {
 
+namespace {
+
+// Whether a character can serve as the DecimalMark: it is printable ASCII, and no number text
+// could read it as anything else. A digit, a sign, the exponent's "E" or "e" and the blank
+// each have a place of their own in the texts ("-5" would be a negative number, not minus a
+// half, under "-"); control characters cannot be seen or typed.
+bool CanBeDecimalMark(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte <= ' ' || byte >= 0x7F) return false;  // blank, control characters, beyond ASCII
+  if (byte >= '0' && byte <= '9') return false;
+  return byte != '+' && byte != '-' && byte != 'E' && byte != 'e';
+}
+
+}  // namespace
+
 NumberSettings& TheNumberSettings() {
   static NumberSettings settings;
   return settings;
 }
 
 void ReadNumberSettings(std::string_view separator, NumberSettings& settings) {
-  const bool one_printable_byte =
-      separator.size() == 1 && separator[0] > ' ' && separator[0] < 0x7F;
-  settings.DecimalMark = one_printable_byte ? separator[0] : '.';
+  const bool usable = separator.size() == 1 && CanBeDecimalMark(separator[0]);
+  settings.DecimalMark = usable ? separator[0] : NumberSettings{}.DecimalMark;
 }
 
 }  // namespace calc

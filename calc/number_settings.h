@@ -25,8 +25,11 @@ struct NumberSettings {
 NumberSettings& TheNumberSettings();
 
 // Takes the decimal separator that the platform reports for the user's locale, as UTF-8.
-// A separator of exactly one printable ASCII character becomes the DecimalMark; anything
-// else (empty, two or more characters, a character outside ASCII) gives ".".
+// A separator of exactly one printable ASCII character becomes the DecimalMark, unless the
+// number texts already give that character a meaning: a digit, "+", "-", "E" or "e". Anything
+// else (empty, two or more characters, a blank, a control character, a character outside
+// ASCII, a character with a meaning of its own) gives the default ".". The one rule for every
+// platform.
 void ReadNumberSettings(std::string_view separator, NumberSettings& settings);
 
 }  // namespace calc

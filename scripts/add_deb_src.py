@@ -6,10 +6,14 @@
 
 Usage: add_deb_src.py URI SUITE COMPONENT
 
-The entry copies the signing options of the entry that already lists the archive and suite
-(deb822 or one-line format), so that APT sees one source with one key.
+Called by scripts/qt-cache.sh (for each build-qt-*.sh) when APT lists no source of the
+qt6-base that the installed qt6-base-dev-tools came from. The entry copies the signing options
+of the entry that already lists the archive and suite (deb822 or one-line format), so that APT
+sees one source with one key.
 """
 import glob, re, sys
+if len(sys.argv) != 4:
+    sys.exit('usage: add_deb_src.py URI SUITE COMPONENT  (called by scripts/qt-cache.sh)')
 uri, suite, component = sys.argv[1:]
 out = None
 for path in sorted(glob.glob('/etc/apt/sources.list.d/*.sources')):
@@ -48,4 +52,4 @@ else:
     name = ('/etc/apt/sources.list.d/valmora-deb-src.sources' if out.startswith('Types')
             else '/etc/apt/sources.list.d/valmora-deb-src.list')
 open(name, 'w').write(out)
-print('build-qt-mingw: added ' + name, file=sys.stderr)
+print('qt-cache.sh: added ' + name + ' for the source of qt6-base', file=sys.stderr)

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
@@ -31,12 +33,44 @@ constexpr char kNoDisplay[] =
     "WAYLAND_DISPLAY).\n";
 
 #ifdef VALMORA_SESSION_SIGNALS
-constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct SessionSignal {
+  int number;
+  const char* name;
+};
+constexpr SessionSignal kSessionSignals[] = {
+    {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
 
 // [0] is written by the signal handler, [1] read by the event loop.
 int signal_sockets[2] = {-1, -1};
-// The actions the signals had before, given back at the end.
+// The actions the signals had before, given back at the end where ours was set.
 struct sigaction previous_actions[std::size(kSessionSignals)];
+bool handled[std::size(kSessionSignals)] = {};
+
+// One line on standard error for a call that failed (errno tells why) and what the user loses:
+// the program goes on without that piece of the session's end.
+void SayFailed(const char* call, const char* lost) {
+  std::fprintf(stderr, "Valmora: %s: %s; %s\n", call, std::strerror(errno), lost);
+  std::fflush(stderr);
+}
+
+constexpr char kNoSessionEnd[] =
+    "SIGTERM, SIGHUP und SIGINT (Abmelden, Terminal geschlossen, Strg+C) schließen das Fenster "
+    "nicht";
+
+// Close-on-exec and non-blocking: the handler must never wait on a full socket, nor the event
+// loop on an empty one.
+bool PrepareSocket(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return fcntl(fd, F_SETFD, FD_CLOEXEC) != -1 && flags != -1 &&
+         fcntl(fd, F_SETFL, flags | O_NONBLOCK) != -1;
+}
+
+void CloseSockets() {
+  for (int& fd : signal_sockets) {
+    close(fd);
+    fd = -1;
+  }
+}
 
 extern "C" void OnSessionSignal(int) {
   const int saved_errno = errno;
@@ -69,10 +103,16 @@ void FatalInGerman(QtMsgType type, const QMessageLogContext& context, const QStr
 SessionEnd::SessionEnd(std::function<void()> close, QObject* parent)
     : QObject(parent), close_(std::move(close)) {
 #ifdef VALMORA_SESSION_SIGNALS
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signal_sockets) != 0) return;
-  for (const int fd : signal_sockets) {
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // Where a step fails, the program says so and runs on without it: a signal left unhandled
+  // acts as it did before (by default it ends the process at once, the window unclosed).
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signal_sockets) != 0) {
+    SayFailed("socketpair", kNoSessionEnd);
+    return;
+  }
+  if (!PrepareSocket(signal_sockets[0]) || !PrepareSocket(signal_sockets[1])) {
+    SayFailed("fcntl", kNoSessionEnd);
+    CloseSockets();
+    return;
   }
   notifier_ = new QSocketNotifier(signal_sockets[1], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &SessionEnd::Close);
@@ -81,7 +121,12 @@ SessionEnd::SessionEnd(std::function<void()> close, QObject* parent)
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < std::size(kSessionSignals); ++i) {
-    sigaction(kSessionSignals[i], &action, &previous_actions[i]);
+    handled[i] = sigaction(kSessionSignals[i].number, &action, &previous_actions[i]) == 0;
+    if (!handled[i]) {
+      const std::string call = std::string("sigaction(") + kSessionSignals[i].name + ")";
+      const std::string lost = std::string(kSessionSignals[i].name) + " schließt das Fenster nicht";
+      SayFailed(call.c_str(), lost.c_str());
+    }
   }
 #endif
 }
@@ -90,13 +135,11 @@ SessionEnd::~SessionEnd() {
 #ifdef VALMORA_SESSION_SIGNALS
   if (notifier_ == nullptr) return;
   for (std::size_t i = 0; i < std::size(kSessionSignals); ++i) {
-    sigaction(kSessionSignals[i], &previous_actions[i], nullptr);
+    if (handled[i]) sigaction(kSessionSignals[i].number, &previous_actions[i], nullptr);
+    handled[i] = false;
   }
   delete notifier_;
-  for (int& fd : signal_sockets) {
-    close(fd);
-    fd = -1;
-  }
+  CloseSockets();
 #endif
 }
 

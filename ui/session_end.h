@@ -12,7 +12,9 @@ class QSocketNotifier;
 // a shutdown), SIGHUP (its terminal closed) and SIGINT (Ctrl+C in that terminal). The signal
 // handler only writes a byte into a socket pair; the event loop reads it and calls close, so
 // the windows close and the process exits with 0 as after any close. Where these signals do
-// not exist (Windows, the browser) the object does nothing. One object per process.
+// not exist (Windows, the browser) the object does nothing. Where the socket pair or a
+// signal's handler cannot be set up, one line on standard error says so, and the program runs
+// on without it: such a signal acts as before. One object per process.
 class SessionEnd : public QObject {
   Q_OBJECT
 

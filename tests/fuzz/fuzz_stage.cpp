@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // CalculateStage on eight texts cut from the input, "MARK<TAB>Ub<TAB>Ug<TAB>Ia<TAB>Wa<TAB>Rg<TAB>
-// Fu<TAB>Mu<TAB>Ri" (missing texts are empty; further tabs stay in the last text). A run either
+// Fu<TAB>Mu<TAB>Ri" (missing texts are empty; further tabs stay in the last text). MARK stands
+// for the decimal separator a system reports, any bytes: ReadNumberSettings takes the
+// DecimalMark from it as the program does, and the mark it takes reads as the decimal point
+// in every place a user may put it (so no digit, sign, "E", "e" or blank). A run either
 // makes exactly the eight hand-overs in their fixed order, or throws a calc::Failure after a
 // prefix of that order that the calculation allows (nothing; Ua; Ua, Rk, Ck; the six results
 // and the flag), and no other exception. Also:
@@ -24,6 +27,7 @@
 #include "calc/failure.h"
 #include "calc/number_formatting.h"
 #include "calc/number_parsing.h"
+#include "calc/number_settings.h"
 #include "calc/stage.h"
 #include "calc/stage_recorder.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -114,10 +118,8 @@ Expectation ReadInputs(const calc::StageTexts& texts, const calc::NumberSettings
 }
 
 // A whole number of hundredths as the formatter shows it: digits, and at most two after the
-// mark, the last of them not zero. Checked only where the mark cannot be taken for a digit
-// or a sign.
+// mark, the last of them not zero.
 bool ShowsHundredths(std::string_view text, char mark) {
-  if (mark == '-' || (mark >= '0' && mark <= '9')) return true;
   if (!text.empty() && text[0] == '-') text.remove_prefix(1);
   const std::size_t at = text.find(mark);
   const std::string_view whole = text.substr(0, at);
@@ -129,6 +131,22 @@ bool ShowsHundredths(std::string_view text, char mark) {
   return !fraction.empty() && fraction.size() <= 2 &&
          fraction.find_first_not_of("0123456789") == std::string_view::npos &&
          fraction.back() != '0';
+}
+
+// The mark as a user types it: before the digits, after them, between them before an
+// exponent, after a sign and blanks; and the exponent's letters keep their meaning beside it.
+bool ReadsAsTheDecimalPoint(const calc::NumberSettings& settings) {
+  const std::string m(1, settings.DecimalMark);
+  const auto parsed = [&](const std::string& text) {
+    return calc::Narrow(calc::ParseRealNumber(text, settings)).value;
+  };
+  try {
+    return parsed(m + "5") == 0.5 && parsed("2" + m) == 2.0 && parsed(" -" + m + "25") == -0.25 &&
+           parsed("+1" + m + "5E1") == 15.0 && parsed("1" + m + "25e-1") == 0.125 &&
+           parsed("2E1") == 20.0 && parsed("2e1") == 20.0;
+  } catch (const calc::ConversionError&) {
+    return false;
+  }
 }
 
 std::string Describe(const Run& run) {
@@ -190,8 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tab == std::string_view::npos) break;
     input.remove_prefix(tab + 1);
   }
-  const calc::NumberSettings settings{
-      fuzz::MarkFrom(fields[0].empty() ? 0 : static_cast<std::uint8_t>(fields[0][0]))};
+  calc::NumberSettings settings;
+  calc::ReadNumberSettings(fields[0], settings);
+  FUZZ_CHECK(
+      ReadsAsTheDecimalPoint(settings),
+      "separator " + fuzz::Shown(fields[0]) + " gives the mark '" + settings.DecimalMark + "'");
   const calc::StageTexts texts{fields[1], fields[2], fields[3], fields[4],
                                fields[5], fields[6], fields[7], fields[8]};
 

@@ -5,11 +5,12 @@
 # Installs the built program with DESTDIR into a scratch root and packs the Debian package into
 # a scratch folder, then checks both with the desktop's own tools: the exact file layout,
 # desktop-file-validate, appstreamcli (each file, and the tree as a whole: the desktop entry, its
-# icons and the metainfo belong together), the icons' sizes, the package's control data and
-# contents (dpkg-deb), and lintian with nothing to report.
+# icons and the metainfo belong together), the icons' sizes and pictures, the package's control
+# data and contents (dpkg-deb), and lintian with nothing to report.
 #
 # Usage: check_package.sh <cmake> <cpack> <build folder> <scratch folder>
 # Exits 77 (skipped) when one of the desktop's or dpkg's tools is missing; fails without lintian.
+# Without ImageMagick the icons' pictures alone are not compared, and the line says "skipped".
 set -euo pipefail
 
 cmake=$1
@@ -83,6 +84,7 @@ for size in "${icon_sizes[@]}"; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png
   file "$icon" | grep -q "PNG image data, $size x $size," || fail "icon $size: $(file "$icon")"
 done
+echo "ok icon sizes"
 # The larger icons are the same picture as MAINICON: sampled back to 32 x 32, pixel for pixel.
 if [ -x /usr/bin/convert ] && [ -x /usr/bin/compare ]; then
   hicolor=$root/usr/share/icons/hicolor
@@ -92,8 +94,10 @@ if [ -x /usr/bin/convert ] && [ -x /usr/bin/compare ]; then
       null: 2>&1 || true)
     [ "$differ" = 0 ] || fail "icon $size is not MAINICON's picture: $differ pixels differ"
   done
+  echo "ok icon pictures"
+else
+  echo "skipped icon pictures: ImageMagick (/usr/bin/convert, /usr/bin/compare) is not installed"
 fi
-echo "ok icons"
 
 "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$scratch/cpack.log")"

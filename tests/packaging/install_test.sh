@@ -14,18 +14,40 @@
 # variant, the suite, the mirror); a run works on a copy, so the cached one stays as debootstrap
 # left it. Downloaded packages are kept beside it; apt checks them against the fresh indexes.
 #
+# Only a folder that carries the label is ever removed: one that VALMORA_CHROOT_CACHE names by
+# mistake (a home folder, a chroot of someone else's) is left alone, and the run stops.
+#
 # Usage: install_test.sh <build folder>   (as root: debootstrap, chroot and mount need it)
 set -euo pipefail
 
-build_dir=$(realpath -m "$1")
-here=$(dirname "$(realpath "$0")")
-cache=${VALMORA_CHROOT_CACHE:-/var/cache/valmora/chroot-bookworm}
-suite=bookworm
+label_file=.valmora-label
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# Removes a folder that this script made, known by its label file; a folder that does not
+# exist is fine. Any other folder keeps everything in it: the function says so and fails.
+remove_own_chroot() {
+  local folder=$1
+  [ -e "$folder" ] || [ -L "$folder" ] || return 0
+  if [ -d "$folder" ] && [ -f "$folder/$label_file" ]; then
+    rm -rf --one-file-system "$folder"
+    return
+  fi
+  echo "not removed: $folder has no $label_file, so install_test.sh did not make it;" \
+    "VALMORA_CHROOT_CACHE has to name a folder of its own" >&2
+  return 1
+}
+
+# Sourced (by its test), the script only defines the functions above.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
+build_dir=$(realpath -m "$1")
+here=$(dirname "$(realpath "$0")")
+cache=$(realpath -m "${VALMORA_CHROOT_CACHE:-/var/cache/valmora/chroot-bookworm}")
+suite=bookworm
 
 [ "$(id -u)" -eq 0 ] || fail "debootstrap and chroot need root"
 
@@ -39,13 +61,17 @@ label="debootstrap $(dpkg-query -W -f='${Version}' debootstrap) minbase $suite $
 mkdir -p "$(dirname "$cache")"
 exec 9>"$cache.lock"
 flock 9
-if [ "$(cat "$cache/.valmora-label" 2>/dev/null)" != "$label" ] ||
+if [ "$(cat "$cache/$label_file" 2>/dev/null)" != "$label" ] ||
    ! chroot "$cache" dpkg --audit >/dev/null 2>&1; then
   echo "== making $cache: $label"
-  rm -rf "$cache" "$cache.new"
+  remove_own_chroot "$cache" && remove_own_chroot "$cache.new" ||
+    fail "the chroot cannot be made afresh in $cache"
+  # Labelled before debootstrap starts, so that a folder it leaves half made is removed too;
+  # debootstrap fills a folder that already holds files.
+  mkdir "$cache.new"
+  echo "$label" >"$cache.new/$label_file"
   debootstrap --variant=minbase "$suite" "$cache.new" "$mirror" >"$cache.log" 2>&1 ||
     fail "debootstrap: $(tail -n 20 "$cache.log")"
-  echo "$label" >"$cache.new/.valmora-label"
   mv "$cache.new" "$cache"
 else
   echo "== reusing $cache: $label"
@@ -57,11 +83,15 @@ deb=${debs[0]}
 
 work=$(mktemp -d /var/tmp/valmora-install-test.XXXXXX)
 root=$work/root
+shots=$build_dir/install-test
 mounted=()
-# Unmounts what this run mounted, then removes the work folder, but only once nothing is
-# mounted below it any more: a bind mount left in place would let the removal reach into the
-# shared package cache. --one-file-system guards against what the check cannot see.
+# Gives the screenshots, which root wrote, to the owner of the build folder, so that nothing
+# in it stays root's (`make clean` as that user removes them). Then unmounts what this run
+# mounted and removes the work folder, but only once nothing is mounted below it any more: a
+# bind mount left in place would let the removal reach into the shared package cache.
+# --one-file-system guards against what the check cannot see.
 cleanup() {
+  [ ! -d "$shots" ] || chown -R --reference="$build_dir" "$shots"
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[$i]}" 2>/dev/null ||
     umount -l "${mounted[$i]}" 2>/dev/null || true; done
@@ -103,6 +133,6 @@ echo "ok fc-match: $match"
 [ -f "$root/usr/share/man/man1/valmora.1.gz" ] || fail "no manual page"
 
 # The installed program, started inside the fresh system on the build machine's Xvfb.
-mkdir -p "$build_dir/install-test"
-bash "$here/../ui/e2e_xvfb.sh" /usr/bin/valmora "$build_dir/install-test" chroot "$root"
-echo "ok the installed program, screenshots in $build_dir/install-test"
+mkdir -p "$shots"
+bash "$here/../ui/e2e_xvfb.sh" /usr/bin/valmora "$shots" chroot "$root"
+echo "ok the installed program, screenshots in $shots"

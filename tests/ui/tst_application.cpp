@@ -8,11 +8,20 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "calc/failure.h"
 #include "calc/number_settings.h"
@@ -37,6 +46,51 @@ class FailingReceiver : public QObject {
   }
 };
 
+#ifdef Q_OS_UNIX
+// For its lifetime, what the process writes to standard error goes into a file.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    file_.open();
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    dup2(file_.handle(), STDERR_FILENO);
+  }
+  ~StandardErrorCapture() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QString Text() {
+    std::fflush(stderr);
+    file_.seek(0);
+    return QString::fromUtf8(file_.readAll());
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
+// For its lifetime, the process can open no further file descriptor: the limit is set to the
+// lowest free one.
+class NoFreeDescriptor {
+ public:
+  NoFreeDescriptor() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = open("/dev/null", O_RDONLY);
+    close(lowest_free);
+    rlimit limit = saved_;
+    limit.rlim_cur = static_cast<rlim_t>(lowest_free);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_ = {};
+};
+#endif
+
 }  // namespace
 
 class ApplicationTest : public QObject {
@@ -51,6 +105,7 @@ class ApplicationTest : public QObject {
 #ifdef Q_OS_UNIX
   void sessionEndClosesTheWindow_data();
   void sessionEndClosesTheWindow();
+  void sessionEndWithoutSocketsSaysSoAndLeavesTheSignals();
 #endif
 };
 
@@ -169,6 +224,35 @@ void ApplicationTest::sessionEndClosesTheWindow() {
   struct sigaction after = {};
   QCOMPARE(sigaction(signal, nullptr, &after), 0);
   QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+// Where the socket pair cannot be made (here no descriptor is free), one line on standard error
+// says so, and no signal's action changes: the program runs on, and a signal acts as before.
+void ApplicationTest::sessionEndWithoutSocketsSaysSoAndLeavesTheSignals() {
+  constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  struct sigaction before[std::size(kSignals)] = {};
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    QCOMPARE(sigaction(kSignals[i], nullptr, &before[i]), 0);
+  }
+  StandardErrorCapture captured;
+  std::optional<SessionEnd> session_end;
+  {
+    const NoFreeDescriptor no_descriptor;
+    session_end.emplace([] {});
+  }
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    struct sigaction now = {};
+    QCOMPARE(sigaction(kSignals[i], nullptr, &now), 0);
+    QVERIFY(now.sa_handler == before[i].sa_handler);
+  }
+  session_end.reset();
+  const QString text = captured.Text();
+  QVERIFY2(text.startsWith(QStringLiteral("Valmora: socketpair: ")), qPrintable(text));
+  QVERIFY2(text.endsWith(QStringLiteral(
+               "; SIGTERM, SIGHUP und SIGINT (Abmelden, Terminal geschlossen, Strg+C) "
+               "schließen das Fenster nicht\n")),
+           qPrintable(text));
+  QCOMPARE(text.count(u'\n'), 1);
 }
 #endif
 

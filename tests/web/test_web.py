@@ -239,7 +239,14 @@ def german(site, shots):
         page.save("web-ended.png")
         browser.driver.find_element(By.ID, "restart").click()
         page.wait_until_running()
-        check(True, "'Valmora neu starten' starts the program again")
+        # The page's message is gone and the new program calculates (the clipboard still holds
+        # "150" from before).
+        page.type_inputs([t.format(m=",") for t in EXAMPLE_ONE])
+        again = page.read_results(expected[:1])
+        shown = page.message_text()
+        check(again == expected[:1] and shown == "",
+              f"'Valmora neu starten' starts the program again: it calculates ({again!r}),"
+              f" the page's message is gone ({shown!r})")
 
         # The service worker has stored the site; with no server and no network it is served
         # from there.
@@ -282,7 +289,7 @@ def without_webgl(site):
     browser = Browser("de-DE", extra_arguments=["--disable-3d-apis"])
     try:
         browser.driver.get(site.url)
-        text = browser.wait_for(lambda: browser.driver.execute_script(
+        browser.wait_for(lambda: browser.driver.execute_script(
             "return document.getElementById('message').innerText"), "the page's message")
         browser.wait_for(lambda: "WebGL" in browser.driver.execute_script(
             "return document.getElementById('message').innerText"), "the message about WebGL", 10)
