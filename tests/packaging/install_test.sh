@@ -17,7 +17,8 @@
 # Only a folder that carries the label is ever removed: one that VALMORA_CHROOT_CACHE names by
 # mistake (a home folder, a chroot of someone else's) is left alone, and the run stops.
 #
-# Usage: install_test.sh <build folder>   (as root: debootstrap, chroot and mount need it)
+# Usage: install_test.sh <build folder>   (as root: debootstrap, chroot and mount need it; for
+#                                         anyone else it skips with exit status 77)
 set -euo pipefail
 
 label_file=.valmora-label
@@ -49,7 +50,10 @@ here=$(dirname "$(realpath "$0")")
 cache=$(realpath -m "${VALMORA_CHROOT_CACHE:-/var/cache/valmora/chroot-bookworm}")
 suite=bookworm
 
-[ "$(id -u)" -eq 0 ] || fail "debootstrap and chroot need root"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: debootstrap and chroot need root (sudo make test-deb)" >&2
+  exit 77
+fi
 
 # The machine's own Debian repositories for the suite and its updates, as apt knows them.
 repos=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
