@@ -14,8 +14,8 @@
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/stage_recorder.h"
 #include "tests/calc/worked_examples.h"
+#include "tools/support/stage_recorder.h"
 
 namespace calc {
 namespace {
