@@ -73,11 +73,11 @@ package:
 	@$(SETUP) package
 	$(CMAKE) --workflow --preset package
 
-# The source release build/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else.
+# The source release build/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else,
+# the same bytes for the same commit; nothing is configured or built (scripts/dist.sh).
 dist:
-	@$(SETUP) run
-	$(CMAKE) --preset release
-	$(CMAKE) --build --preset dist
+	@$(SETUP) dist
+	$(AS_USER) bash scripts/dist.sh
 
 # The Windows program build-windows/bin/valmora.exe, its portable zip and its installer,
 # cross-built with MinGW-w64 against the Qt that scripts/build-qt-mingw.sh builds from Debian's
