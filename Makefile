@@ -74,11 +74,11 @@ package:
 	@$(SETUP) package
 	$(CMAKE) --workflow --preset package
 
-# The source release build/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else.
+# The source release build/valmora-<version>.tar.xz: the committed tree (HEAD), nothing else,
+# the same bytes for the same commit; nothing is configured or built (scripts/dist.sh).
 dist:
-	@$(SETUP) run
-	$(CMAKE) --preset release
-	$(CMAKE) --build --preset dist
+	@$(SETUP) dist
+	$(AS_USER) bash scripts/dist.sh
 
 # The Qt of the Windows program, built by scripts/build-qt-mingw.sh from Debian's qt6-base
 # source once and kept in /var/cache/valmora, where the windows preset finds it.

@@ -26,7 +26,7 @@
 #include "calc/number_parsing.h"
 #include "calc/number_settings.h"
 #include "calc/stage.h"
-#include "calc/stage_recorder.h"
+#include "tools/support/stage_recorder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "bench/bench_inputs.h"
 #include "calc/stage.h"
-#include "calc/stage_recorder.h"
+#include "tools/support/stage_recorder.h"
 
 namespace {
 

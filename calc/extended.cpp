@@ -308,37 +308,6 @@ Narrowed NarrowInGeneral(Extended x) {
   return {value, overflow};
 }
 
-Extended Extended::RoundedToInteger() const {
-  const Parts p = Unpack(*this);
-  switch (p.kind) {
-    case Kind::kZero:
-    case Kind::kInfinity:
-      return *this;
-    case Kind::kNaN:
-      return Quiet(*this);
-    case Kind::kUnsupported:
-      return kDefaultNaN;
-    case Kind::kFinite:
-      break;
-  }
-  // The nearest integer always has an exact 80-bit value: only the bits below the binary
-  // point are dropped, rounding to nearest with ties to even.
-  const int exponent = p.exponent - kBias;
-  if (exponent >= 63) return *this;  // already an integer
-  std::uint64_t integer = 0;
-  if (exponent >= 0) {
-    const int shift = 63 - exponent;
-    integer = p.significand >> shift;
-    const std::uint64_t rest = p.significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (integer & 1) != 0)) ++integer;
-  } else if (exponent == -1) {
-    integer = p.significand > kIntegerBit ? 1 : 0;  // exactly one half is a tie, to even 0
-  }
-  const Extended magnitude = FromUint64(integer);
-  return p.negative ? -magnitude : magnitude;
-}
-
 std::optional<std::int64_t> Extended::TruncatedToInt64() const {
   if (!IsFinite()) return std::nullopt;
   if (IsZero() || ExponentField(*this) < kBias) return 0;  // |x| < 1

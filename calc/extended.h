@@ -16,8 +16,7 @@
 //   C000000000000000); x/0 gives an infinity; a NaN operand is passed on, made quiet;
 // - Narrow rounds once to a double, with its subnormals, and flags the overflow.
 // Every rounding of a result to a format goes through one function, RoundPack in
-// round_pack.h; RoundedToInteger only drops the bits below the binary point, whose
-// result is always exact. Nothing here throws: the callers test the results.
+// round_pack.h. Nothing here throws: the callers test the results.
 //
 // Pseudo-denormals (exponent 0 with the integer bit set) are read as the value they stand
 // for. Unnormals, pseudo-infinities and pseudo-NaNs (integer bit clear under a nonzero
@@ -106,14 +105,8 @@ class Extended {
     return 1 - kBias - std::countl_zero(significand_);
   }
 
-  // The nearest integer, ties to even, keeping the sign (-0.3 gives -0).
-  Extended RoundedToInteger() const;
-
   // Truncated toward zero; empty when |trunc(x)| >= 2^63 or x is not finite.
   std::optional<std::int64_t> TruncatedToInt64() const;
-
-  // For an integral value with 0 <= x < 2^64: that integer.
-  std::uint64_t ToUint64() const { return IsZero() ? 0 : significand_ >> (63 - BinaryExponent()); }
 
  private:
   constexpr Extended(std::uint16_t sign_exponent, std::uint64_t significand)

@@ -35,7 +35,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // The nearest integer to s, ties to even, for 1 <= s < 2^64: only the bits below the binary
-// point are dropped, as RoundedToInteger drops them.
+// point are dropped, so that it is exact.
 std::uint64_t NearestInteger(Extended s) {
   const int shift = 63 - s.BinaryExponent();  // 0 to 63
   const std::uint64_t significand = s.Significand();

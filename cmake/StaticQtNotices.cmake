@@ -11,8 +11,9 @@
 #   <program>            the program's file name as the notices name it (valmora.exe)
 #   <notices>            the file to write; a custom command in the calling folder writes it
 #   <qt build script>    the script whose Qt this is, named when an attribution file is missing
-# Sets in the caller VALMORA_QT_LGPL, the file of the LGPL's text; the cache holds
-# VALMORA_FONT_LICENSE, the fonts' licence.
+# Sets in the caller VALMORA_QT_LGPL, the file of the LGPL's text, and VALMORA_BUILD_SYSTEM, the
+# build machine's system and release ("Debian 12"), whose qt6-base source package the Qt build
+# scripts unpack; the cache holds VALMORA_FONT_LICENSE, the fonts' licence.
 function(valmora_static_qt_notices program notices qt_script)
   find_program(VALMORA_PYTHON3 python3 REQUIRED)
   set(VALMORA_FONT_LICENSE /usr/share/doc/fonts-dejavu-extra/copyright
@@ -37,6 +38,24 @@ function(valmora_static_qt_notices program notices qt_script)
     set(qt_lgpl /usr/share/common-licenses/LGPL-3)
   endif()
   set(VALMORA_QT_LGPL ${qt_lgpl} PARENT_SCOPE)
+
+  # As the build machine's /etc/os-release names it, "Debian GNU/Linux" shortened to "Debian".
+  set(system Debian)
+  if(EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release os_fields REGEX "^(NAME|VERSION_ID)=")
+    set(os_NAME "")
+    set(os_VERSION_ID "")
+    foreach(field IN LISTS os_fields)
+      if(field MATCHES "^([A-Z_]+)=\"?([^\"]*)\"?$")
+        set(os_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+    string(REGEX REPLACE " GNU/Linux$" "" os_NAME "${os_NAME}")
+    if(os_NAME)
+      string(STRIP "${os_NAME} ${os_VERSION_ID}" system)
+    endif()
+  endif()
+  set(VALMORA_BUILD_SYSTEM ${system} PARENT_SCOPE)
 
   add_custom_command(
     OUTPUT ${notices}

@@ -48,6 +48,8 @@ packages[windows]="cmake ninja-build make perl python3 dpkg-dev
 # make test-windows: the installer and the program under Wine on Xvfb, German and English.
 packages[wine]="wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick locales"
 includes[wine]="windows"
+# make dist: the source release, packed by git and xz.
+packages[dist]="git xz-utils"
 # make test-deb: a fresh Debian 12 made with debootstrap, the program in it on Xvfb.
 packages[deb]="debootstrap xvfb xauth imagemagick"
 # The browser: Debian's emscripten and node build the program, and scripts/build-qt-wasm.sh its

@@ -21,9 +21,12 @@ Usage:
   reference_model.py                  answer requests from stdin, one answer a line
   reference_model.py --check FILE...  compare with the expected answers in the last column
                                       of tab-separated case files ('#' lines are comments)
-  reference_model.py --self-test      check the worked examples and the tables of cases
+  reference_model.py --self-test [FILE]
+                                      check the worked examples (tests/data/worked_examples.tsv,
+                                      or FILE) and the exact values behind a few of their texts
 """
 
+import os
 import sys
 from fractions import Fraction
 
@@ -603,145 +606,32 @@ def read_lines(stream):
         yield raw.decode("utf-8").rstrip("\n")
 
 
-def fmt_case(value, text, mark=","):
-    """A fmt case for the double nearest to the rational value."""
-    bits = double_bits(from_fraction(value, DOUBLE))
-    return "fmt\t%s\t%016X\t%s" % (mark, bits, text)
+# The table of the worked examples, beside the other case files.
+WORKED_EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
+                               "worked_examples.tsv")
 
 
-def self_test_lines():
-    """The worked examples and the tables of cases of the calculation's description."""
-    F = Fraction
-    lines = []
-    w = [("250", "250"), ("  250", "250"), ("007", "7"), ("+250", "250"), ("-0", "0"),
-         ("+0", "0"), ("0", "0"), ("2147483647", "2147483647"), ("-2147483648", "-2147483648"),
-         ("$FF", "255"), ("0xff", "255"), ("x1F", "31"), ("X1f", "31"), ("$FFFFFFFF", "-1"),
-         ("$80000000", "-2147483648"), ("$000000001", "1")]
-    lines += ["whole\t%s\t%s" % c for c in w]
-    for bad in ["250 ", "", "   ", "+", "-", "- 5", "+-5", "12a", "2147483648", "-2147483649",
-                "99999999999", "$100000000", "$", "0x", "x", "-$10", "-0x10", "+$10", "20,5",
-                "20.5", "1E3"]:
-        lines.append("whole\t%s\tERR:" % bad + MSG_WHOLE.replace("%s", bad))
-
-    def real_ok(text, value, mark=","):
-        return "real\t%s\t%s\t%s" % (mark, text, ext80_hex(value))
-
-    def real_bad(text, mark=","):
-        return "real\t%s\t%s\tERR:%s" % (mark, text, MSG_REAL.replace("%s", text))
-
-    neg_zero = (True, 0, 0)
-    lines += [real_ok("1,5", from_fraction(F(3, 2))), real_ok("  12,5  ", from_fraction(25 / F(2))),
-              real_ok("-3", from_int(-3)), real_ok(",5", from_fraction(F(1, 2))),
-              real_ok("5,", from_int(5)), real_ok("+,5", from_fraction(F(1, 2))),
-              real_ok(",", from_int(0)), real_ok("-,", neg_zero), real_ok("-0", neg_zero),
-              real_ok("2,5E-3", from_fraction(F(25, 10000))),
-              real_ok("2,5e-3", from_fraction(F(25, 10000))),
-              real_ok("1E0000000000005", from_int(100000)), real_ok("1E", from_int(1)),
-              real_ok("1E+", from_int(1)), real_ok("1E-", from_int(1)),
-              real_ok(",E5", from_int(0)), real_ok("1E-4999", from_int(0)),
-              real_ok("0,002", from_fraction(F(2, 1000))),
-              real_ok("83E25", from_int(830000000000000000033554432)),
-              real_ok("1.5", from_fraction(F(3, 2)), "."),
-              real_bad("1,5", ".")]
-    for bad in ["1.5", "", "   ", "+", "-", "- 1", "E5", "1,5 E3", "1,5E 3", "1,5,5", "1E5E5",
-                "1.000", "1 000", "1,000,000", "INF", "NAN", "0x10", "$10", "1E4999", "1E5000",
-                "1E-5000"]:
-        lines.append(real_bad(bad))
-    # 1E500 and 1E4931 are accepted: their answers are 80-bit patterns, not errors.
-    lines.append(real_ok("1E500", scale_by_power_of_ten(ONE, 500)))
-    lines.append(real_ok("1E4931", scale_by_power_of_ten(ONE, 4931)))
-
-    fmt = [(F(1, 4), "0,25"), (750, "750"), (62500, "62500"), (125, "125"), (2, "2"),
-           (0, "0"), (F(-5, 2), "-2,5"), (F(12345678, 10000), "1234,5678"),
-           (F(1, 10000), "0,0001"), (F(12, 100000), "0,00012"),
-           (F(123456789012345678, 10**21), "0,000123456789012346"),
-           (F(1, 100000), "1E-5"), (F(-1, 100000), "-1E-5"), (F(15, 10**9), "1,5E-8"),
-           (F(1, 47000), "2,12765957446809E-5"), (F(1, 3), "0,333333333333333"),
-           (F(2, 3), "0,666666666666667"), (10**14, "100000000000000"),
-           (999999999999999, "999999999999999"), (F(9999999999999999, 10), "1E15"),
-           (10**15, "1E15"), (10**16, "1E16"), (123456789012345678, "1,23456789012346E17"),
-           (F(2984503870054325, 10), "298450387005433"),
-           (F(-3941870790915325, 10**16), "-0,394187079091533"), (10**100, "1E100"),
-           (F(1, 10**100), "1E-100"), (F(1, 2**681), "9,96719495109757E-206")]
-    lines += [fmt_case(v, t) for v, t in fmt]
-    sum_bits = double_bits(from_fraction(to_fraction(from_fraction(F(1, 10), DOUBLE)) +
-                                         to_fraction(from_fraction(F(2, 10), DOUBLE)), DOUBLE))
-    lines += ["fmt\t,\t%016X\t0,3" % sum_bits, "fmt\t,\t8000000000000000\t0",
-              "fmt\t,\t7FEFFFFFFFFFFFFF\t1,79769313486232E308",
-              "fmt\t,\t0000000000000001\t4,94065645841247E-324",
-              "fmt\t,\t7FF0000000000000\tINF", "fmt\t,\tFFF0000000000000\t-INF",
-              "fmt\t,\t7FF8000000000000\tNAN", "fmt\t,\tFFF8000000000000\tNAN",
-              "fmt\t,\t41C8FB856E23EF4E\t838273756,280741",
-              fmt_case(F(1, 4), "0.25", "."), fmt_case(F(15, 10**9), "1.5E-8", ".")]
-
-    ex1 = ["250", "1,5", "0,002", "1", "1000000", "20", "100", "62500"]
-    ex1_out = ("Ua=125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=62500 | "
-               "TWa=0,25 | Overload=0 | V=50")
-    six = ex1_out.rsplit(" | ", 1)[0]
-
-    def stage(texts, out, mark=","):
-        return "stage\t%s\t%s\t%s" % (mark, "\t".join(texts), out)
-
-    def ex1_with(**changes):
-        names = ["ub", "ug", "ia", "wa", "rg", "fu", "mu", "ri"]
-        return [changes.get(name, t) for name, t in zip(names, ex1)]
-
-    lines += [
-        stage(ex1, ex1_out),
-        stage(["300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"],
-              "Ua=150 | Rk=699,99 | Ck=4,54734999651846E-5 | Ce=6,77255217885736E-8 | Ra=75000 | "
-              "TWa=0,3 | Overload=1 | V=88,23"),
-        stage(ex1_with(ia="0,0000001"),
-              "Ua=125 | Rk=15000000 | Ck=1,06103317468765E-9 | Ce=1,59154976203148E-8 | "
-              "Ra=4459484,16 | TWa=1,25E-5 | Overload=0 | V=98,61"),
-        stage(ex1_with(ia="0"), "FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(ug="0", ia="0"), "FAIL=" + MSG_INVALID),
-        stage(ex1_with(ug="0"), "FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(ug="0,005", ia="1"), "FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(ug="0,03", ia="3"), None),
-        stage(ex1_with(fu="0"), "FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(rg="0"), "FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(ri="-62500"), six + " | FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(mu="0"), six + " | V=0"),
-        stage(ex1_with(mu="0", ri="-62500"), six + " | FAIL=" + MSG_INVALID),
-        stage(ex1_with(ub="-251"),
-              "Ua=-125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=-62500 | "
-              "TWa=-0,25 | Overload=0 | FAIL=" + MSG_ZERO_DIVIDE),
-        stage(ex1_with(wa="0,25"), ex1_out),
-        stage(ex1_with(wa="0,2"), ex1_out.replace("Overload=0", "Overload=1")),
-        stage(ex1_with(ug="1E400"), "FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(ug="1E400", ia="kaputt"), "FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(rg="1E400", fu="x"), "FAIL=" + MSG_WHOLE.replace("%s", "x")),
-        stage(ex1_with(rg="1E400", ri="kaputt"), "FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(rg="1E-309", fu="1"),
-              "Ua=125 | Rk=750 | Ck=0,000424413269875061 | FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(rg="1E-310", fu="1"), "FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(ub="2000000000", ug="1E300", ia="1E300"),
-              "Ua=1000000000 | FAIL=" + MSG_OVERFLOW),
-        stage(ex1_with(ug="0,29", ia="1"), None),
-    ]
-    return [line for line in lines if not line.endswith("\tNone")]
+def check_files(paths):
+    """(total, failed) over the case files, each case checked against the model's answer."""
+    total = failed = 0
+    for path in paths:
+        with open(path, "rb") as stream:
+            t, f = check_lines(list(read_lines(stream)), path)
+        total += t
+        failed += f
+    return total, failed
 
 
-def self_test():
-    total, failed = check_lines(self_test_lines(), "self-test")
+def self_test(path=WORKED_EXAMPLES):
+    """The worked examples' table, and the exact values behind a few of its texts."""
+    total, failed = check_files([path])
     checks = [
-        # Known values, not just texts.
         (to_fraction(narrow(parse_real_number("83E25", ","))[0]),
          Fraction(830000000000000068753031168)),
         (to_fraction(narrow(parse_real_number("99265,3793064079", ","))[0]),
          Fraction("99265.37930640790727920830249786376953125")),
         (to_fraction(truncate_hundredths(narrow(parse_real_number("0,29", ","))[0])),
          to_fraction(from_fraction(Fraction(28, 100), DOUBLE))),
-        (answer("stage\t,\t250\t0,03\t3\t1\t1000000\t20\t100\t62500").split(" | ")[1], "Rk=0,01"),
-        (answer("stage\t,\t250\t0,29\t1\t1\t1000000\t20\t100\t62500").split(" | ")[1], "Rk=0,28"),
-        (answer("stage\t,\t200\t1,5\t0,005\t1\t1000000\t20\t100\t10000").split(" | ")[-1],
-         "V=66,66"),
-        (answer("stage\t,\t251\t1,5\t0,002\t1\t1000000\t20\t100\t62500").split(" | ")[0],
-         "Ua=125"),
-        (answer("stage\t,\t1\t1,5\t0,002\t1\t1000000\t20\t100\t0"),
-         "Ua=0 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=0 | TWa=0 | "
-         "Overload=0 | FAIL=" + MSG_INVALID),
     ]
     for number, (got, expected) in enumerate(checks, 1):
         total += 1
@@ -753,15 +643,10 @@ def self_test():
 
 
 def main(argv):
-    if len(argv) > 1 and argv[1] == "--self-test":
-        return 0 if self_test() else 1
+    if len(argv) in (2, 3) and argv[1] == "--self-test":
+        return 0 if self_test(*argv[2:]) else 1
     if len(argv) > 1 and argv[1] == "--check":
-        total = failed = 0
-        for path in argv[2:]:
-            with open(path, "rb") as stream:
-                t, f = check_lines(list(read_lines(stream)), path)
-            total += t
-            failed += f
+        total, failed = check_files(argv[2:])
         print("%d passed, %d failed" % (total - failed, failed))
         return 1 if failed else 0
     if len(argv) > 1:

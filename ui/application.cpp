@@ -40,7 +40,7 @@ class SettingsChangeFilter final : public QAbstractNativeEventFilter {
 };
 #endif
 
-#ifdef VALMORA_CARRIED_FILES
+#ifdef VALMORA_CARRIES_FONTS_AND_TRANSLATIONS
 // Windows and the browser have no DejaVu Sans Condensed: the program carries its regular and
 // bold faces in its resources, so that every label ends before its field as it does on Linux.
 void AddCarriedFonts() {
@@ -75,7 +75,7 @@ ValmoraApplication::ValmoraApplication(int& argc, char** argv)
   InitResources();
   // Before the font: a new style makes the application take its palette and fonts afresh.
   setStyle(new ValmoraStyle);
-#ifdef VALMORA_CARRIED_FILES
+#ifdef VALMORA_CARRIES_FONTS_AND_TRANSLATIONS
   AddCarriedFonts();
 #endif
   setFont(ValmoraFont());

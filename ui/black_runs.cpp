@@ -7,34 +7,13 @@
 #include <QtEndian>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 int Get16(const void* at) { return qFromLittleEndian<quint16>(at); }
 std::uint32_t Get32(const void* at) { return qFromLittleEndian<quint32>(at); }
 
-void Put16(QByteArray& out, int value) {
-  const auto le = qToLittleEndian(static_cast<quint16>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
-
-void Put32(QByteArray& out, std::uint32_t value) {
-  const auto le = qToLittleEndian(static_cast<quint32>(value));
-  out.append(reinterpret_cast<const char*>(&le), sizeof le);
-}
-
-constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
-constexpr qsizetype kHeaderSize = 12;
-constexpr int kMaxSide = 0xFFFF;
-
 }  // namespace
-
-bool IsBlackPixel(QRgb pixel) {
-  const int alpha = qAlpha(pixel);
-  const int over_white = (qGray(pixel) * alpha + 255 * (255 - alpha)) / 255;
-  return over_white < 128;
-}
 
 BlackRuns BlackRuns::FromBytes(const QByteArray& bytes) {
   const char* data = bytes.constData();
@@ -90,34 +69,4 @@ BlackRuns::Run BlackRuns::run(qsizetype index) const {
   const char* at =
       bytes_.constData() + kHeaderSize + 4 * (static_cast<qsizetype>(height_) + 1) + 4 * index;
   return {Get16(at), Get16(at + 2)};
-}
-
-QByteArray EncodeBlackRuns(const QImage& image) {
-  if (image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide) return {};
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  std::vector<std::uint32_t> starts{0};
-  QByteArray runs;
-  for (int y = 0; y < argb.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    int x = 0;
-    while (x < argb.width()) {
-      if (!IsBlackPixel(line[x])) {
-        ++x;
-        continue;
-      }
-      const int begin = x;
-      while (x < argb.width() && IsBlackPixel(line[x])) ++x;
-      Put16(runs, begin);
-      Put16(runs, x);
-    }
-    starts.push_back(static_cast<std::uint32_t>(runs.size() / 4));
-  }
-  QByteArray out;
-  out.append(kMagic, sizeof kMagic);
-  Put16(out, argb.width());
-  Put16(out, argb.height());
-  Put32(out, starts.back());
-  for (const std::uint32_t start : starts) Put32(out, start);
-  out.append(runs);
-  return out;
 }

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
-#include <QRgb>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,12 +23,18 @@
 //                     start[0] is 0 and start[h] is n, and the starts never decrease
 //        …       4*n  the runs, each two uint16: first black pixel, one past the last; within a
 //                     row ascending, not touching, and inside the width
+//
+// The program only reads this layout; tools/schematic writes it (black_runs_encoder.h).
 class BlackRuns {
  public:
   struct Run {
     int begin;
     int end;
   };
+
+  // The layout's first four bytes, and the size of the fields before the row starts.
+  static constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
+  static constexpr qsizetype kHeaderSize = 12;
 
   // A null picture.
   BlackRuns() = default;
@@ -60,10 +64,3 @@ class BlackRuns {
   int height_ = 0;
   qsizetype run_count_ = 0;
 };
-
-// Whether a pixel counts as black: laid over white, it is darker than middle grey.
-bool IsBlackPixel(QRgb pixel);
-
-// The stored layout of a picture's black pixels (IsBlackPixel). Empty for a null image or one
-// wider or taller than 65535 pixels.
-QByteArray EncodeBlackRuns(const QImage& image);

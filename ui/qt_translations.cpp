@@ -14,7 +14,7 @@ namespace {
 // Linux has Qt's translations installed beside Qt; on Windows and in the browser the program
 // carries the German one in its resources.
 QString TranslationsFolder() {
-#ifdef VALMORA_CARRIED_FILES
+#ifdef VALMORA_CARRIES_FONTS_AND_TRANSLATIONS
   return QStringLiteral(":/translations");
 #else
   return QLibraryInfo::path(QLibraryInfo::TranslationsPath);

@@ -10,8 +10,8 @@
 // Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
 static bool RegisterResources() {
   Q_INIT_RESOURCE(resources);
-#ifdef VALMORA_CARRIED_FILES
-  Q_INIT_RESOURCE(carried_files);
+#ifdef VALMORA_CARRIES_FONTS_AND_TRANSLATIONS
+  Q_INIT_RESOURCE(fonts_and_translations);
 #endif
   return true;
 }

@@ -36,9 +36,6 @@ class SchematicZoom : public QObject {
   SchematicZoom(QLabel* box, QString runs_path);
   ~SchematicZoom() override;
 
-  // The tooltip window, named "SchematicTip"; null until first shown.
-  QLabel* tip() const { return tip_.get(); }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,5 +46,5 @@ class SchematicZoom : public QObject {
 
   QLabel* box_;
   QString runs_path_;
-  std::unique_ptr<QLabel> tip_;
+  std::unique_ptr<QLabel> tip_;  // the tooltip window, named "SchematicTip"; made when first shown
 };

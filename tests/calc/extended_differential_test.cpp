@@ -497,13 +497,14 @@ TEST(ExtendedDifferentialTest, FromAndToUint64) {
       [](Operands& o) { return o.Below(16) == 0 ? std::uint64_t{0} : o.Bits() >> o.Below(64); },
       [](std::uint64_t n) {
         const Extended mine = Extended::FromUint64(n);
-        return PatternOf(mine) == PatternOf(static_cast<long double>(n)) && mine.ToUint64() == n;
+        return PatternOf(mine) == PatternOf(static_cast<long double>(n)) &&
+               testing::ToUint64(mine) == n;
       },
       [](std::uint64_t n) {
         const Extended mine = Extended::FromUint64(n);
         return std::to_string(n) + ": soft " + Hex(mine) + ", x87 " +
                Hex(PatternOf(static_cast<long double>(n))) + ", back " +
-               std::to_string(mine.ToUint64());
+               std::to_string(testing::ToUint64(mine));
       });
 }
 
@@ -526,18 +527,6 @@ TEST(ExtendedDifferentialTest, Narrow) {
         const Narrowed mine = Narrow(x), theirs = NarrowX87(x);
         return Hex(x) + ": soft " + Hex(mine.value) + (mine.overflow ? " overflow" : "") +
                ", x87 " + Hex(theirs.value) + (theirs.overflow ? " overflow" : "");
-      });
-}
-
-TEST(ExtendedDifferentialTest, RoundedToInteger) {
-  CompareUnary(
-      "round to integer", 10, NearIntegers,
-      [](Extended x) {
-        return PatternOf(x.RoundedToInteger()) == PatternOf(__builtin_rintl(ToX87(x)));
-      },
-      [](Extended x) {
-        return Hex(x) + ": soft " + Hex(x.RoundedToInteger()) + ", x87 " +
-               Hex(PatternOf(__builtin_rintl(ToX87(x))));
       });
 }
 

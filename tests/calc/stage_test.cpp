@@ -7,11 +7,15 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/extended.h"
 #include "calc/failure.h"
-#include "calc/stage_recorder.h"
+#include "tests/calc/worked_examples.h"
+#include "tools/support/stage_recorder.h"
 
 namespace calc {
 namespace {
@@ -19,10 +23,10 @@ namespace {
 constexpr NumberSettings kComma{','};
 
 // One run as the hand-overs joined by " | ", and "FAIL=<message>" after them if it failed.
-std::string HandOvers(const StageTexts& texts) {
+std::string HandOvers(const StageTexts& texts, const NumberSettings& settings = kComma) {
   StageRecorder recorder;
   try {
-    CalculateStage(texts, recorder, kComma);
+    CalculateStage(texts, recorder, settings);
   } catch (const Failure& failure) {
     recorder.calls.push_back("FAIL=" + failure.Message());
   }
@@ -44,169 +48,47 @@ StageTexts Example1With(Change change) {
   return texts;
 }
 
-constexpr const char* kExample1 =
-    "Ua=125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=62500 | TWa=0,25 | "
-    "Overload=0 | V=50";
-constexpr const char* kExample1SixAndFlag =
-    "Ua=125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=62500 | TWa=0,25 | "
-    "Overload=0";
-
-struct StageCase {
-  const char* name;
+struct StageRow {
+  std::string name;
+  char mark;
   StageTexts texts;
   std::string expected;
 };
 
-const StageCase kStageCases[] = {
-    {"worked example 1", Example1(), kExample1},
-    {"worked example 2: the cut and the overload",
-     {"300", "1,4", "0,002", "0,25", "470000", "10", "100", "10000"},
-     "Ua=150 | Rk=699,99 | Ck=4,54734999651846E-5 | Ce=6,77255217885736E-8 | Ra=75000 | "
-     "TWa=0,3 | Overload=1 | V=88,23"},
-    {"worked example 3: hundredths beyond 32 bits",
-     Example1With([](StageTexts& t) { t.Ia = "0,0000001"; }),
-     "Ua=125 | Rk=15000000 | Ck=1,06103317468765E-9 | Ce=1,59154976203148E-8 | "
-     "Ra=4459484,16 | TWa=1,25E-5 | Overload=0 | V=98,61"},
-    {"odd supply truncates", Example1With([](StageTexts& t) { t.Ub = "251"; }), kExample1},
-    {"supply 1 gives zeros", Example1With([](StageTexts& t) { t.Ub = "1"; }),
-     "Ua=0 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=0 | TWa=0 | "
-     "Overload=0 | V=0"},
-    {"binary shortfall loses a hundredth", Example1With([](StageTexts& t) {
-       t.Ug = "0,29";
-       t.Ia = "1";
-     }),
-     "Ua=125 | Rk=0,28 | Ck=0,0568410629296957 | Ce=1,59154976203148E-8 | Ra=125 | TWa=125 | "
-     "Overload=1 | V=0,19"},
-    {"gain cut, not rounded",
-     {"200", "1,5", "0,005", "1", "1000000", "20", "100", "10000"},
-     "Ua=100 | Rk=300 | Ck=5,30516587343827E-5 | Ce=1,59154976203148E-8 | Ra=20000 | TWa=0,5 | "
-     "Overload=0 | V=66,66"},
-    {"smallest cathode resistor", Example1With([](StageTexts& t) {
-       t.Ug = "0,03";
-       t.Ia = "3";
-     }),
-     "Ua=125 | Rk=0,01 | Ck=1,59154976203148 | Ce=1,59154976203148E-8 | Ra=41,66 | TWa=375 | "
-     "Overload=1 | V=0,06"},
-    {"equal dissipation is no overload", Example1With([](StageTexts& t) { t.Wa = "0,25"; }),
-     kExample1},
-    {"greater dissipation is", Example1With([](StageTexts& t) { t.Wa = "0,2"; }),
-     "Ua=125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=62500 | TWa=0,25 | "
-     "Overload=1 | V=50"},
-    {"zero gain factor", Example1With([](StageTexts& t) { t.Mu = "0"; }),
-     std::string(kExample1SixAndFlag) + " | V=0"},
-    {"hexadecimal whole numbers", Example1With([](StageTexts& t) {
-       t.Ub = "$FA";
-       t.Fu = "0x14";
-       t.Mu = "x64";
-     }),
-     kExample1},
+// The stages of the worked examples' table: "stage", the mark, the eight texts. A request the
+// driver refuses for its form is left to the driver's check.
+std::vector<StageRow> StageRows() {
+  std::vector<StageRow> rows;
+  for (testing::WorkedExample& c : testing::WorkedExamples("stage")) {
+    const std::vector<std::string>& f = c.request;
+    if (f.size() != 10 || f[1].size() != 1) continue;
+    rows.push_back({std::move(c.name), f[1][0],
+                    StageTexts{f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]},
+                    std::move(c.expected)});
+  }
+  return rows;
+}
 
-    // Failures, with what was handed over before them.
-    {"empty texts", {}, "FAIL='' ist kein gültiger Integerwert"},
-    {"bad real text", Example1With([](StageTexts& t) { t.Ia = "0.002"; }),
-     "FAIL='0.002' ist kein gültiger Gleitkommawert"},
-    {"zero current", Example1With([](StageTexts& t) { t.Ia = "0"; }),
-     "FAIL=Gleitkommadivision durch Null"},
-    {"zero over zero", Example1With([](StageTexts& t) {
-       t.Ug = "0";
-       t.Ia = "0";
-     }),
-     "FAIL=Ungültige Gleitkommaoperation"},
-    {"zero bias makes Rk zero", Example1With([](StageTexts& t) { t.Ug = "0"; }),
-     "FAIL=Gleitkommadivision durch Null"},
-    {"bias below a hundredth makes Rk zero", Example1With([](StageTexts& t) {
-       t.Ug = "0,005";
-       t.Ia = "1";
-     }),
-     "FAIL=Gleitkommadivision durch Null"},
-    {"zero frequency", Example1With([](StageTexts& t) { t.Fu = "0"; }),
-     "FAIL=Gleitkommadivision durch Null"},
-    {"zero grid resistor", Example1With([](StageTexts& t) { t.Rg = "0"; }),
-     "FAIL=Gleitkommadivision durch Null"},
-    {"Ri + Ra zero", Example1With([](StageTexts& t) { t.Ri = "-62500"; }),
-     std::string(kExample1SixAndFlag) + " | FAIL=Gleitkommadivision durch Null"},
-    {"Ri + Ra and Mu * Ra zero", Example1With([](StageTexts& t) {
-       t.Mu = "0";
-       t.Ri = "-62500";
-     }),
-     std::string(kExample1SixAndFlag) + " | FAIL=Ungültige Gleitkommaoperation"},
-    {"supply 1 and Ri 0", Example1With([](StageTexts& t) {
-       t.Ub = "1";
-       t.Ri = "0";
-     }),
-     "Ua=0 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=0 | TWa=0 | "
-     "Overload=0 | FAIL=Ungültige Gleitkommaoperation"},
-    {"negative supply", Example1With([](StageTexts& t) { t.Ub = "-251"; }),
-     "Ua=-125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=-62500 | "
-     "TWa=-0,25 | Overload=0 | FAIL=Gleitkommadivision durch Null"},
-    {"2 Ce beyond doubles", Example1With([](StageTexts& t) {
-       t.Rg = "1E-309";
-       t.Fu = "1";
-     }),
-     "Ua=125 | Rk=750 | Ck=0,000424413269875061 | FAIL=Gleitkommaüberlauf"},
-    {"Ce beyond doubles", Example1With([](StageTexts& t) {
-       t.Rg = "1E-310";
-       t.Fu = "1";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"dissipation beyond doubles, reported after Ua",
-     {"2000000000", "1E300", "1E300", "1", "1000000", "20", "100", "62500"},
-     "Ua=1000000000 | FAIL=Gleitkommaüberlauf"},
-    {"quotient beyond doubles", Example1With([](StageTexts& t) {
-       t.Ug = "1E300";
-       t.Ia = "1E-300";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"hundredfold quotient beyond doubles", Example1With([](StageTexts& t) {
-       t.Ug = "1E307";
-       t.Ia = "1";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
+// The table's answer for texts under the mark ','.
+std::string TableAnswer(const StageTexts& texts) {
+  for (const StageRow& row : StageRows()) {
+    const StageTexts& t = row.texts;
+    if (row.mark == ',' && t.Ub == texts.Ub && t.Ug == texts.Ug && t.Ia == texts.Ia &&
+        t.Wa == texts.Wa && t.Rg == texts.Rg && t.Fu == texts.Fu && t.Mu == texts.Mu &&
+        t.Ri == texts.Ri) {
+      return row.expected;
+    }
+  }
+  ADD_FAILURE() << "the worked examples' table has no such stage under ','";
+  return {};
+}
 
-    // An input beyond the double range fails as the next real input is read.
-    {"Ug overflow wins over a bad Ia", Example1With([](StageTexts& t) {
-       t.Ug = "1E400";
-       t.Ia = "kaputt";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"but not over a bad Ub", Example1With([](StageTexts& t) {
-       t.Ub = "kaputt";
-       t.Ug = "1E400";
-     }),
-     "FAIL='kaputt' ist kein gültiger Integerwert"},
-    {"Wa overflow wins over a bad Rg", Example1With([](StageTexts& t) {
-       t.Wa = "1E400";
-       t.Rg = "kaputt";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"a bad Fu wins over the Rg overflow", Example1With([](StageTexts& t) {
-       t.Rg = "1E400";
-       t.Fu = "20,5";
-     }),
-     "FAIL='20,5' ist kein gültiger Integerwert"},
-    {"a bad Mu wins over the Rg overflow", Example1With([](StageTexts& t) {
-       t.Rg = "1E400";
-       t.Mu = "";
-     }),
-     "FAIL='' ist kein gültiger Integerwert"},
-    {"Rg overflow wins over a bad Ri", Example1With([](StageTexts& t) {
-       t.Rg = "1E400";
-       t.Ri = "kaputt";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"Ri overflow wins over a zero current", Example1With([](StageTexts& t) {
-       t.Ia = "0";
-       t.Ri = "-1E400";
-     }),
-     "FAIL=Gleitkommaüberlauf"},
-    {"an input below the double range is zero",
-     Example1With([](StageTexts& t) { t.Ri = "1E-400"; }),
-     "Ua=125 | Rk=750 | Ck=2,12206634937531E-5 | Ce=1,59154976203148E-8 | Ra=62500 | TWa=0,25 | "
-     "Overload=0 | V=100"},
-};
-
-TEST(CalculateStage, Table) {
-  for (const auto& c : kStageCases) EXPECT_EQ(HandOvers(c.texts), c.expected) << c.name;
+TEST(CalculateStage, WorkedExamples) {
+  const std::vector<StageRow> rows = StageRows();
+  ASSERT_FALSE(rows.empty()) << "no stage in the worked examples' table";
+  for (const StageRow& row : rows) {
+    EXPECT_EQ(HandOvers(row.texts, NumberSettings{row.mark}), row.expected) << row.name;
+  }
 }
 
 TEST(CalculateStage, ReturnsTheResults) {
@@ -230,12 +112,13 @@ TEST(CalculateStage, ARunLeavesNothingBehind) {
   });
   const StageTexts ug_overflow = Example1With([](StageTexts& t) { t.Ug = "1E400"; });
   const std::string invalid = "FAIL=Ungültige Gleitkommaoperation";
+  const std::string example1 = TableAnswer(Example1());
   EXPECT_EQ(HandOvers(zero_over_zero), invalid);
-  EXPECT_EQ(HandOvers(Example1()), kExample1);
+  EXPECT_EQ(HandOvers(Example1()), example1);
   EXPECT_EQ(HandOvers(zero_over_zero), invalid);
   EXPECT_EQ(HandOvers(ug_overflow), "FAIL=Gleitkommaüberlauf");
   EXPECT_EQ(HandOvers(zero_over_zero), invalid);
-  EXPECT_EQ(HandOvers(Example1()), kExample1);
+  EXPECT_EQ(HandOvers(Example1()), example1);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -277,7 +160,7 @@ TEST(CalculateStage, TheCallersModeChangesNothing) {
 #endif
   std::fesetround(FE_TONEAREST);
 
-  EXPECT_EQ(under_caller_mode, kExample1);
+  EXPECT_EQ(under_caller_mode, TableAnswer(Example1()));
   EXPECT_EQ(example2_under_caller_mode, example2);
   EXPECT_EQ(failure_under_caller_mode, "FAIL=Gleitkommadivision durch Null");
   EXPECT_EQ(exception_flags, 0);

@@ -22,6 +22,11 @@ inline std::string Bits(Extended x) {
   return text;
 }
 
+// For an integral value with 0 <= x < 2^64: that integer.
+inline std::uint64_t ToUint64(Extended x) {
+  return x.IsZero() ? 0 : x.Significand() >> (63 - x.BinaryExponent());
+}
+
 inline double DoubleFromBits(std::uint64_t bits) { return calc::BitCast<double>(bits); }
 inline std::uint64_t BitsOf(double value) { return calc::BitCast<std::uint64_t>(value); }
 

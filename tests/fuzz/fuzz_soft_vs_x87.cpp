@@ -8,8 +8,8 @@
 // with the exponents, so that most operands are numbers rather than unsupported encodings.
 // Bit 1 moves b's exponent to within the distance byte (signed) of a's, where sums cancel and
 // round at ties. Compared: +, *, / (both orders), negation, comparison, IsZero, IsNegative,
-// IsFinite, RoundedToInteger, Narrow, and the exact constructions from the double, the integer
-// and a 64-bit integer.
+// IsFinite, Narrow, and the exact constructions from the double, the integer and a 64-bit
+// integer.
 //
 // Built twice: on the 128-bit integer path of Extended, and with
 // VALMORA_PORTABLE_WIDE_ARITHMETIC on its portable path.
@@ -63,7 +63,7 @@ const char* Shown(std::partial_ordering order) {
 
 // The results of one side.
 struct Results {
-  Bits sum, product, quotient, reverse_quotient, negated, rounded;
+  Bits sum, product, quotient, reverse_quotient, negated;
   Bits from_double, from_int32, from_uint64;
   std::partial_ordering order;
   bool equal, is_zero, is_negative, is_finite;
@@ -80,7 +80,6 @@ Results ComputeSoft(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uin
           BitsOf(a / b),
           BitsOf(b / a),
           BitsOf(-a),
-          BitsOf(a.RoundedToInteger()),
           BitsOf(Extended(d)),
           BitsOf(Extended(i)),
           BitsOf(Extended::FromUint64(u)),
@@ -106,7 +105,6 @@ Results ComputeX87(Bits a_bits, Bits b_bits, double d, std::int32_t i, std::uint
           bits(a / b),
           bits(b / a),
           bits(-a),
-          bits(__builtin_rintl(a)),
           bits(static_cast<long double>(d)),
           bits(static_cast<long double>(i)),
           bits(static_cast<long double>(u)),
@@ -135,7 +133,6 @@ std::string Difference(const Results& x87, const Results& soft) {
   bits("a / b", x87.quotient, soft.quotient);
   bits("b / a", x87.reverse_quotient, soft.reverse_quotient);
   bits("-a", x87.negated, soft.negated);
-  bits("RoundedToInteger(a)", x87.rounded, soft.rounded);
   bits("from the double", x87.from_double, soft.from_double);
   bits("from the int32", x87.from_int32, soft.from_int32);
   bits("from the uint64", x87.from_uint64, soft.from_uint64);

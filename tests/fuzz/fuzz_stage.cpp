@@ -29,8 +29,8 @@
 #include "calc/number_parsing.h"
 #include "calc/number_settings.h"
 #include "calc/stage.h"
-#include "calc/stage_recorder.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tools/support/stage_recorder.h"
 
 namespace {
 

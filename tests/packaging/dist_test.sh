@@ -2,20 +2,19 @@
 # SPDX-FileCopyrightText: 2026 The Valmora developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The source release builds by itself: `cmake --build <build> --target dist` writes
-# <name>-<version>.tar.xz; it holds exactly the committed files (no build folders, no caches)
-# below <name>-<version>/, with the licence; unpacked into an empty folder, it configures with
-# the tests off and builds the program.
+# The source release builds by itself: scripts/dist.sh writes <name>-<version>.tar.xz; it holds
+# exactly the committed files (no build folders, no caches) below <name>-<version>/, with the
+# licence; unpacked into an empty folder, it configures with the tests off and builds the
+# program.
 #
-# Usage: dist_test.sh <cmake> <build folder> <tarball> <source tree> <scratch folder>
+# Usage: dist_test.sh <cmake> <source tree> <name>-<version> <scratch folder>
 # Exits 77 (skipped) outside a git checkout, where there is no committed tree to pack.
 set -euo pipefail
 
 cmake=$1
-build_dir=$2
-tarball=$3
-source_dir=$4
-scratch=$5
+source_dir=$2
+base=$3
+scratch=$4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -27,10 +26,10 @@ if ! git -C "$source_dir" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   exit 77
 fi
 
-rm -f "$tarball"
-"$cmake" --build "$build_dir" --target dist >/dev/null || fail "the dist target failed"
-[ -f "$tarball" ] || fail "no $tarball"
-base=$(basename "$tarball" .tar.xz)
+rm -rf "$scratch"
+bash "$source_dir/scripts/dist.sh" "$scratch/dist" >/dev/null || fail "scripts/dist.sh failed"
+tarball=$scratch/dist/$base.tar.xz
+[ -f "$tarball" ] || fail "no $base.tar.xz: $(ls "$scratch/dist")"
 
 # Exactly the files of HEAD, each below <name>-<version>/.
 got=$(tar -tJf "$tarball" | grep -v '/$' | sort)
@@ -40,7 +39,6 @@ grep -qx "$base/LICENSE" <<<"$got" || fail "no LICENSE in the tarball"
 echo "ok $(basename "$tarball"): the $(wc -l <<<"$got") committed files"
 
 # Unpacked in an empty folder and built there, the tests off: a packager's build.
-rm -rf "$scratch"
 mkdir -p "$scratch/unpacked"
 tar -xJf "$tarball" -C "$scratch/unpacked"
 src=$scratch/unpacked/$base

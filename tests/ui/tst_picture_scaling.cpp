@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/ui/picture_support.h"
+#include "tools/schematic/black_runs_encoder.h"
 #include "ui/black_runs.h"
 #include "ui/picture_scaling.h"
 #include "ui/resource_init.h"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tests/ui/picture_support.h"
+#include "tools/schematic/black_runs_encoder.h"
 #include "ui/black_runs.h"
 #include "ui/resource_init.h"
 

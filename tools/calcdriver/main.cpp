@@ -30,7 +30,7 @@
 #include "calc/number_formatting.h"
 #include "calc/number_parsing.h"
 #include "calc/stage.h"
-#include "calc/stage_recorder.h"
+#include "tools/support/stage_recorder.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "drawings.h"
-#include "ui/black_runs.h"
+#include "tools/schematic/black_runs_encoder.h"
 
 namespace {
 
