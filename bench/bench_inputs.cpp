@@ -105,9 +105,14 @@ const calc::StageTexts& Example1() {
 }
 
 const std::vector<std::string>& Example1Calls() {
-  static const std::vector<std::string> calls{
-      "Ua=125", "Rk=750", "Ck=2,12206634937531E-5", "Ce=1,59154976203148E-8",
-      "Ra=62500", "TWa=0,25", "Overload=0", "V=50"};
+  static const std::vector<std::string> calls{"Ua=125",
+                                              "Rk=750",
+                                              "Ck=2,12206634937531E-5",
+                                              "Ce=1,59154976203148E-8",
+                                              "Ra=62500",
+                                              "TWa=0,25",
+                                              "Overload=0",
+                                              "V=50"};
   return calls;
 }
 

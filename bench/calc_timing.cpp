@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--only") == 0) {
       only = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: %s [--repetitions N] [--seconds S] [--only NAME]\n",
-                   argv[0]);
+      std::fprintf(stderr, "usage: %s [--repetitions N] [--seconds S] [--only NAME]\n", argv[0]);
       return 2;
     }
   }
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
                           calc::StageRecorder recorder;
                           const calc::StageResults results =
                               calc::CalculateStage(bench::Example1(), recorder, kComma);
-                          sink = sink + static_cast<std::uint64_t>(results.Ua) +
-                                 recorder.calls.size();
+                          sink =
+                              sink + static_cast<std::uint64_t>(results.Ua) + recorder.calls.size();
                         },
                         1, repetitions, seconds));
   }

@@ -20,8 +20,8 @@ struct NumberSettings {
 };
 
 // The process-wide settings. Written by ReadNumberSettings at start-up and when the user's
-// regional settings change, read by the window (its calculation and its decimal key); all on the user-interface
-// thread, so nothing is locked.
+// regional settings change, read by the window (its calculation and its decimal key); all on the
+// user-interface thread, so nothing is locked.
 NumberSettings& TheNumberSettings();
 
 // Takes the decimal separator that the platform reports for the user's locale, as UTF-8.

@@ -132,7 +132,7 @@ constexpr bool TakesShortWay(int exponent) {
 // exponent is below the format's range, to an overflow above it.
 template <class Format>
 inline Rounded RoundPack(bool negative, int exponent, std::uint64_t significand,
-                       std::uint64_t extra) {
+                         std::uint64_t extra) {
   if (!TakesShortWay<Format>(exponent)) [[unlikely]] {
     return detail::RoundPackAtEdges<Format>(negative, exponent, significand, extra);
   }

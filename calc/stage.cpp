@@ -61,8 +61,8 @@ class RealReader {
 }  // namespace
 
 std::string_view NameOf(ResultName result) {
-  static constexpr std::array<std::string_view, kResultCount> kNames = {"Ua",  "Rk",  "Ck", "Ce",
-                                                                        "Ra",  "TWa", "V"};
+  static constexpr std::array<std::string_view, kResultCount> kNames = {"Ua", "Rk",  "Ck", "Ce",
+                                                                        "Ra", "TWa", "V"};
   return kNames.at(static_cast<std::size_t>(result));
 }
 

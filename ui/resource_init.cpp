@@ -3,9 +3,10 @@
 
 #include "ui/resource_init.h"
 
+#include <QtCore/qglobal.h>
+
 #include <QImageReader>
 #include <QString>
-#include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE declares its function in the enclosing scope, which must not be a namespace.
 static bool RegisterResources() {

@@ -33,8 +33,8 @@
 #include "ui/resource_init.h"
 #include "ui/schematic_zoom.h"
 #include "ui/window_placement.h"
-#include "valmora_version.h"
 #include "ui_unit1.h"
+#include "valmora_version.h"
 
 namespace {
 

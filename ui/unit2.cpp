@@ -14,9 +14,9 @@
 
 #include "ui/controls.h"
 #include "ui/resource_init.h"
-#include "valmora_version.h"
 #include "ui/window_placement.h"
 #include "ui_unit2.h"
+#include "valmora_version.h"
 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

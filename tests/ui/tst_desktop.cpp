@@ -178,9 +178,8 @@ void DesktopTest::contextMenuOfAFieldIsGerman() {
 
 void DesktopTest::errorBoxButtonReadsOk() {
   QString button_text;
-  WithNextBox([&button_text](QMessageBox& box) {
-    button_text = box.button(QMessageBox::Ok)->text();
-  });
+  WithNextBox(
+      [&button_text](QMessageBox& box) { button_text = box.button(QMessageBox::Ok)->text(); });
   ShowErrorMessage("Gleitkommaüberlauf");
   QCOMPARE(button_text, QStringLiteral("OK"));
 }

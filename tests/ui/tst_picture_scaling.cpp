@@ -162,8 +162,7 @@ void TestPictureScaling::blackInEveryFormat_data() {
 
 void TestPictureScaling::blackInEveryFormat() {
   QFETCH(QImage, source);
-  QCOMPARE(ToRows(ScaleAnyBlack(Runs(source), QSize(4, 3))),
-           (QStringList{".#..", "...#", "#..."}));
+  QCOMPARE(ToRows(ScaleAnyBlack(Runs(source), QSize(4, 3))), (QStringList{".#..", "...#", "#..."}));
 }
 
 void TestPictureScaling::thinLineSurvivesWherePlainScalingLosesIt() {

@@ -57,8 +57,7 @@ void TestStoredPictures::runsRoundTrip_data() {
   for (int x = 5; x < 9; ++x) strokes.setPixel(x, 3, qRgba(0, 0, 0, 60));   // too faint
   QTest::newRow("runs to the edges, a blank row, faint ink") << strokes << qsizetype{4};
   QTest::newRow("the one-bit test pattern")
-      << Pattern(13, 5).convertToFormat(QImage::Format_ARGB32)
-      << qsizetype{13};
+      << Pattern(13, 5).convertToFormat(QImage::Format_ARGB32) << qsizetype{13};
 }
 
 void TestStoredPictures::runsRoundTrip() {

@@ -58,8 +58,8 @@ std::vector<Output> Pictures() {
 std::vector<Output> DesktopIcons() {
   std::vector<Output> icons;
   for (const int size : kDesktopIconSizes) {
-    icons.push_back({QStringLiteral("%1x%1/org.valmora.Valmora.png").arg(size),
-                     Png(DrawMainIcon(size)), true});
+    icons.push_back(
+        {QStringLiteral("%1x%1/org.valmora.Valmora.png").arg(size), Png(DrawMainIcon(size)), true});
   }
   return icons;
 }
@@ -84,9 +84,9 @@ bool SamePicture(const QByteArray& a, const QByteArray& b) {
 bool Matches(const Output& output, const QDir& dir) {
   const QString path = dir.filePath(output.name);
   QFile file(path);
-  const bool same = file.open(QIODevice::ReadOnly) && !output.bytes.isEmpty() &&
-                    (output.png ? SamePicture(file.readAll(), output.bytes)
-                                : file.readAll() == output.bytes);
+  const bool same =
+      file.open(QIODevice::ReadOnly) && !output.bytes.isEmpty() &&
+      (output.png ? SamePicture(file.readAll(), output.bytes) : file.readAll() == output.bytes);
   if (!same) std::fprintf(stderr, "%s differs from what schematic_gen writes\n", qPrintable(path));
   return same;
 }
