@@ -20,10 +20,12 @@ qt_unused_features=(
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_desktopservices=OFF -DFEATURE_sessionmanager=OFF
   -DFEATURE_systemtrayicon=OFF -DFEATURE_movie=OFF -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF
-  # Widgets: graphics view, the standard dialogs but the message box, and the widgets that no
-  # window here shows.
+  # Widgets: graphics view, the standard dialogs but the message box and the input dialog, and
+  # the widgets that no window here shows. The input dialog stays: the Windows styles' plugin
+  # is compiled with every Widgets header, and Qt 6.4.2's module header includes
+  # qinputdialog.h even where its feature is off, which that header refuses.
   -DFEATURE_graphicsview=OFF -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF
-  -DFEATURE_fontdialog=OFF -DFEATURE_progressdialog=OFF -DFEATURE_inputdialog=OFF
+  -DFEATURE_fontdialog=OFF -DFEATURE_progressdialog=OFF
   -DFEATURE_errormessage=OFF -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF
   -DFEATURE_calendarwidget=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
   -DFEATURE_splashscreen=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_undoview=OFF
