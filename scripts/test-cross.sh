@@ -10,6 +10,8 @@
 #
 # Usage: test-cross.sh [platform...]    (default: every cross-<platform> preset; build folders
 #                                        and logs under build-cross/)
+# Environment: VALMORA_CROSS_SKIP, platforms to leave out (for CI, where make test has run this
+# machine's own platform already).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +20,14 @@ if [ $# -gt 0 ]; then
 else
   mapfile -t platforms < <(cmake --list-presets=workflow | sed -n 's/^ *"cross-\([^"]*\)".*/\1/p')
 fi
+for skipped in ${VALMORA_CROSS_SKIP:-}; do
+  for i in "${!platforms[@]}"; do
+    if [ "${platforms[$i]}" = "$skipped" ]; then
+      echo "== $skipped: left out (VALMORA_CROSS_SKIP)"
+      unset 'platforms[i]'
+    fi
+  done
+done
 mkdir -p build-cross
 
 summary=()
