@@ -99,5 +99,8 @@ qt_prepare_source() {
 }
 
 # Qt's CMake reads the emscripten version through EMSDK.
-export EMSDK=$cache_root/qt-$upstream-$qt_cache_name-$(qt_cache_key)/emsdk
+qt_prepare_build() {
+  export EMSDK=$prefix/emsdk
+}
+
 qt_cache_main "$@"

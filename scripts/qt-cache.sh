@@ -33,8 +33,9 @@ source_dir=$cache_root/src-qt6-base-$host_version
 #   qt_toolchain     the toolchain file in the tree, kept in the prefix as qt_toolchain_name
 #   qt_compiler      one line that names the compiler and its version
 #   qt_key_extra     anything else the result depends on (optional)
-# and may define the functions qt_prepare_prefix (a new prefix, before configuring) and
-# qt_prepare_source (the build's own copy of the source, before its patches).
+# and may define the functions qt_prepare_prefix (a new prefix, before configuring),
+# qt_prepare_source (the build's own copy of the source, before its patches) and
+# qt_prepare_build (the environment of the configure and build, also when resuming).
 qt_key_extra=
 
 # The patches of one build, applied in name order to its copy of the source:
@@ -123,10 +124,8 @@ fetch_source() {
   )
 }
 
-# Takes the lock of this name and sets prefix and work for the key. When that prefix is
-# complete, prints it and ends the calling script.
+# Takes the lock of this name. When the prefix is complete, prints it and ends the calling script.
 qt_cache_enter() {
-  local key=$1
   mkdir -p "$cache_root"
   # Opened for reading, so that a user who only reuses the Qt that root built can take the lock.
   [ -e "$cache_root/.qt-$qt_cache_name.lock" ] || : >"$cache_root/.qt-$qt_cache_name.lock"
@@ -175,6 +174,7 @@ qt_cache_begin() {
 
 # Configures with the host's moc, uic and rcc, builds and installs.
 qt_cache_build() {
+  if declare -F qt_prepare_build >/dev/null; then qt_prepare_build; fi
   cmake -S "$src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/$qt_toolchain_name" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -218,7 +218,7 @@ qt_cache_main() {
     echo "No Qt for $qt_target with this configuration in $cache_root: build it with 'make qt-$qt_cache_name'" >&2
     exit 1
   fi
-  qt_cache_enter "$key"
+  qt_cache_enter
   qt_cache_begin
   qt_cache_build
   qt_cache_finish
