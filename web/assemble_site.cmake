@@ -8,7 +8,8 @@ file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/icons)
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
-file(COPY ${WEB_SOURCE}/index.html ${WEB_SOURCE}/manifest.webmanifest ${PROGRAM}
+file(COPY ${WEB_SOURCE}/index.html ${WEB_SOURCE}/page.css ${WEB_SOURCE}/page.js
+     ${WEB_SOURCE}/manifest.webmanifest ${PROGRAM}
      ${program_dir}/${program_name}.wasm ${QTLOADER} DESTINATION ${SITE})
 file(COPY ${LICENCES}/ DESTINATION ${SITE}/licences)
 file(COPY_FILE ${MAINICON} ${SITE}/icons/valmora-32.png)
