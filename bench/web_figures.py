@@ -9,7 +9,9 @@
 - the time from navigation to the first painted window in headless Chromium, the site served
   from 127.0.0.1: a first visit (fresh profile) and a second one (service worker and compiled
   code stored), each the median of ROUNDS; and its ratio to the desktop program's start-up
-  (the same build machine, Xvfb, measured as bench/run_bench.py does).
+  (the same build machine, Xvfb, measured as bench/run_bench.py does);
+- the same two visits on a phone held sideways (Chromium's emulation: touch, a mobile browser)
+  on a 4G line with the processor slowed four times, each the median of PHONE_ROUNDS.
 
 Usage: web_figures.py BUILD_WEB_FOLDER [DESKTOP_BUILD_FOLDER]
 
@@ -31,7 +33,7 @@ sys.path.insert(0, here)
 
 from PIL import Image  # noqa: E402
 
-from web_session import Browser, Site  # noqa: E402
+from web_session import Browser, Site, touch_device  # noqa: E402
 
 ROUNDS = 5
 # The pixel tested for the painted window, in the canvas (a point of the button-face area below
@@ -50,9 +52,9 @@ def file_sizes(site_folder, paths):
     return rows
 
 
-def painted(driver, left, top):
+def painted(driver, left, top, scale):
     shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
-        "format": "png", "clip": {"x": left + PROBE[0], "y": top + PROBE[1],
+        "format": "png", "clip": {"x": left + PROBE[0] * scale, "y": top + PROBE[1] * scale,
                                   "width": 1, "height": 1, "scale": 1}})
     return is_window_face(
         Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB").getpixel((0, 0)))
@@ -63,26 +65,53 @@ def one_visit(browser, url):
     driver = browser.driver
     driver.execute_cdp_cmd("Page.enable", {})
     driver.execute_cdp_cmd("Page.navigate", {"url": url})
-    deadline = time.monotonic() + 60
-    rect = None
-    while rect is None and time.monotonic() < deadline:
+    deadline = time.monotonic() + 120
+    place = None
+    while place is None and time.monotonic() < deadline:
         try:
-            rect = driver.execute_script(
-                "const c = document.getElementById('qtcanvas');"
-                "if (!c || document.readyState === 'loading') return null;"
-                "const r = document.querySelector('#screen').getBoundingClientRect();"
-                "return [innerWidth, innerHeight, performance.timeOrigin];")
+            # Qt's screen is placed before the program loads (hidden until it runs).
+            place = driver.execute_script(
+                "const s = document.getElementById('screen');"
+                "if (!s || document.readyState === 'loading' || !document.body.dataset.scale)"
+                "  return null;"
+                "const r = s.getBoundingClientRect();"
+                "return [r.left, r.top, Number(document.body.dataset.scale),"
+                "        performance.timeOrigin];")
         except Exception:
-            rect = None
-    width, height, origin = rect
-    # The canvas' place once shown: centred on the page (it is hidden while loading).
-    left = (width - 811) / 2
-    top = (height - 436) / 2
+            place = None
+    left, top, scale, origin = place
     while time.monotonic() < deadline:
-        if painted(driver, left, top):
+        if painted(driver, left, top, scale):
             return time.time() - origin / 1000.0
         time.sleep(0.005)
-    raise RuntimeError("no painted window within 60 s")
+    raise RuntimeError("no painted window within 120 s")
+
+
+# A phone held sideways on a 4G line, as Chromium's phone emulation measures it: 9 Mbit/s down,
+# 1.5 up, 85 ms each way, and the processor slowed four times.
+PHONE = touch_device(915, 412)
+LINE = {"offline": False, "latency": 85, "downloadThroughput": 9_000_000 / 8,
+        "uploadThroughput": 1_500_000 / 8}
+PHONE_ROUNDS = 3
+
+
+def phone_visits(url):
+    """The first and the second visits' seconds to the painted window on the phone."""
+    first, second = [], []
+    for _ in range(PHONE_ROUNDS):
+        browser = Browser("de-DE", mobile=PHONE)
+        try:
+            driver = browser.driver
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", LINE)
+            driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+            first.append(one_visit(browser, url))
+            browser.wait_for(lambda: driver.execute_script(
+                "return !!navigator.serviceWorker.controller"), "the service worker", 120)
+            second.append(one_visit(browser, url))
+        finally:
+            browser.quit()
+    return first, second
 
 
 def loaded_paths(browser, url):
@@ -136,6 +165,7 @@ def main():
                 second.append(one_visit(browser, site.url))
             finally:
                 browser.quit()
+        phone_first, phone_second = phone_visits(site.url)
     finally:
         site.stop()
 
@@ -150,6 +180,10 @@ def main():
           + ", ".join(f"{t * 1000:.0f}" for t in first) + ")")
     print(f"startup-web: second visit {web_second * 1000:.0f} ms (runs: "
           + ", ".join(f"{t * 1000:.0f}" for t in second) + ")")
+    print(f"startup-phone: first visit {statistics.median(phone_first) * 1000:.0f} ms (runs: "
+          + ", ".join(f"{t * 1000:.0f}" for t in phone_first) + "), 4G, processor / 4")
+    print(f"startup-phone: second visit {statistics.median(phone_second) * 1000:.0f} ms (runs: "
+          + ", ".join(f"{t * 1000:.0f}" for t in phone_second) + "), 4G, processor / 4")
     desktop = desktop_startup(desktop_build)
     if desktop is None:
         print("startup-desktop: no desktop program built")
@@ -157,7 +191,9 @@ def main():
         print(f"startup-desktop: {desktop * 1000:.0f} ms")
         print(f"web: download_gzip={sum(r[2] for r in rows) / 1e6:.2f}MB "
               f"first_paint={web_first:.2f}s second_paint={web_second:.2f}s "
-              f"first_vs_desktop={web_first / desktop:.1f} second_vs_desktop={web_second / desktop:.1f}")
+              f"first_vs_desktop={web_first / desktop:.1f} second_vs_desktop={web_second / desktop:.1f} "
+              f"phone_first={statistics.median(phone_first):.2f}s "
+              f"phone_second={statistics.median(phone_second):.2f}s")
     return 0
 
 

@@ -14,6 +14,8 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+
+#include "ui/screen_fit.h"
 #endif
 
 namespace {
@@ -29,6 +31,10 @@ struct Program {
     ValmoraApplication::setApplicationDisplayName(QStringLiteral("Valmora"));
     form1 = std::make_unique<TForm1>();
     about_box = std::make_unique<TAboutBox>();
+#ifdef Q_OS_WASM
+    // The page's canvas may be a phone's screen.
+    new ScreenFit(form1.get(), EM_ASM_INT(return navigator.maxTouchPoints > 0) != 0);
+#endif
     form1->show();
   }
 

@@ -4,14 +4,83 @@
 // The page: starts the program through Qt's loader, shows its progress and its end.
 "use strict";
 (function () {
-  const screen = document.getElementById("screen");
+  const screenBox = document.getElementById("screen");
   const canvas = document.getElementById("qtcanvas");
   const message = document.getElementById("message");
   const line = document.getElementById("line");
+  const legal = document.getElementById("legal");
   const bytes = new Intl.NumberFormat("de-DE");
 
+  // The window's outer size in Qt's pixels, and the smallest scale at which its 13-pixel text
+  // is still 10 CSS pixels high.
+  const WINDOW = { width: 811, height: 436 };
+  const SMALLEST_SCALE = 10 / 13;
+
+  // The largest scale up to 1 at which the window fits an area, in hundredths.
+  function fit(area) {
+    const scale = Math.min(1, area.width / WINDOW.width, area.height / WINDOW.height);
+    return Math.floor(scale * 100) / 100;
+  }
+
+  // Qt's scale for the whole run (Qt reads it once): the window whole in each way the device
+  // may be held in which that keeps its text readable, and 1 where it cannot be whole at all
+  // (a phone held upright), where the program stands its parts in one column that scrolls.
+  // The other way of a touch device is its screen turned, less the browser's bars and the
+  // licence line, as now.
+  function chooseScale() {
+    const now = { width: innerWidth, height: innerHeight - legal.offsetHeight };
+    const ways = [now];
+    if (navigator.maxTouchPoints > 0) {
+      const long = Math.max(screen.width, screen.height);
+      const short = Math.min(screen.width, screen.height);
+      const sideways = innerWidth > innerHeight;
+      const bars = Math.max(0, (sideways ? short : long) - innerHeight);
+      ways.push({
+        width: sideways ? short : long,
+        height: (sideways ? long : short) - bars - legal.offsetHeight
+      });
+    }
+    const whole = ways.map(fit).filter((scale) => scale >= SMALLEST_SCALE);
+    return whole.length > 0 ? Math.min(...whole) : 1;
+  }
+  const scale = chooseScale();
+  document.body.dataset.scale = String(scale);
+
+  let loader = null;
+
+  // The canvas is Qt's screen: the window's size at the scale, centred, where the visible part
+  // of the page holds it, and otherwise all of that part above the licence line, where the
+  // program fits the window to it. The visible part shrinks when a soft keyboard comes up.
+  function placeScreen() {
+    const view = window.visualViewport ||
+      { width: innerWidth, height: innerHeight, offsetLeft: 0, offsetTop: 0 };
+    const area = { width: view.width, height: Math.max(0, view.height - legal.offsetHeight) };
+    const whole = {
+      width: Math.ceil(WINDOW.width * scale),
+      height: Math.ceil(WINDOW.height * scale)
+    };
+    const size = whole.width <= area.width && whole.height <= area.height ? whole : area;
+    screenBox.style.left = view.offsetLeft + (area.width - size.width) / 2 + "px";
+    screenBox.style.top = view.offsetTop + (area.height - size.height) / 2 + "px";
+    screenBox.style.width = size.width + "px";
+    screenBox.style.height = size.height + "px";
+    legal.style.top = view.offsetTop + area.height + "px";
+    // Qt follows the window's size itself, but not its canvas's.
+    if (loader) loader.resizeCanvasElement(canvas);
+  }
+  let placing = 0;
+  function placeScreenSoon() {
+    if (!placing) placing = requestAnimationFrame(() => { placing = 0; placeScreen(); });
+  }
+  placeScreen();
+  window.addEventListener("resize", placeScreenSoon);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", placeScreenSoon);
+    window.visualViewport.addEventListener("scroll", placeScreenSoon);
+  }
+
   function say(paragraphs, restart) {
-    screen.style.visibility = "hidden";
+    screenBox.style.visibility = "hidden";
     message.style.display = "";
     message.replaceChildren();
     for (const text of paragraphs) {
@@ -86,7 +155,7 @@
     });
   };
 
-  const loader = QtLoader({
+  loader = QtLoader({
     canvasElements: [canvas],
     showLoader: function (state) {
       if (state === "Compiling") line.textContent = "Valmora wird vorbereitet …";
@@ -94,7 +163,7 @@
     },
     showCanvas: function () {
       message.style.display = "none";
-      screen.style.visibility = "visible";
+      screenBox.style.visibility = "visible";
       canvas.focus();
     },
     showError: function (text) {
@@ -116,6 +185,7 @@
         navigator.serviceWorker.register("sw.js").catch(() => {});
       }
     },
+    environment: { QT_SCALE_FACTOR: String(scale) },
     stdoutEnabled: true,
     stderrEnabled: true
   });

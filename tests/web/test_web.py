@@ -195,12 +195,13 @@ def german(site, shots):
         page.open()
         check(browser.driver.title == "Valmora", "the page's title is Valmora")
         left, top, width, height, _ = page.canvas_origin()
-        view_w, view_h = browser.driver.execute_script(
-            "return [document.documentElement.clientWidth, document.documentElement.clientHeight]")
+        view_w, legal_top = browser.driver.execute_script(
+            "return [document.documentElement.clientWidth,"
+            " document.getElementById('legal').getBoundingClientRect().top]")
         check((round(width), round(height)) == WINDOW_SIZE,
               f"the window's area is {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]} ({width} x {height})")
-        check(abs(left + width / 2 - view_w / 2) <= 1 and abs(top + height / 2 - view_h / 2) <= 1,
-              "the window is centred on the page")
+        check(abs(left + width / 2 - view_w / 2) <= 1 and abs(top + height / 2 - legal_top / 2) <= 1,
+              "the window is centred on the page above the licence line")
 
         page.type_inputs([t.format(m=",") for t in EXAMPLE_ONE])
         expected = [t.format(m=",") for t in EXAMPLE_ONE_RESULTS]

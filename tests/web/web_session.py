@@ -22,6 +22,18 @@ import serve  # noqa: E402
 # The window's outer size, which the page gives Qt's canvas.
 WINDOW_SIZE = (811, 436)
 
+# A phone's or a tablet's Chrome on Android, for chromedriver's mobileEmulation.
+ANDROID_CHROME = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko)"
+                  " Chrome/120.0.0.0 Mobile Safari/537.36")
+
+
+def touch_device(width, height):
+    """A touch screen of width x height CSS pixels at twice their pixels, in a mobile browser."""
+    return {"deviceMetrics": {"width": width, "height": height, "pixelRatio": 2, "touch": True,
+                              "mobile": True},
+            "userAgent": ANDROID_CHROME}
+
+
 
 class Site:
     """The site folder served on a free port of 127.0.0.1 until stop()."""
@@ -40,7 +52,7 @@ class Site:
 class Browser:
     """Headless Chromium in a fresh profile, in one language, the page allowed the clipboard."""
 
-    def __init__(self, language, scale=1, extra_arguments=()):
+    def __init__(self, language, scale=1, extra_arguments=(), mobile=None):
         self.profile = tempfile.mkdtemp(prefix="valmora-chromium-")
         options = Options()
         options.binary_location = "/usr/bin/chromium"
@@ -54,6 +66,10 @@ class Browser:
                          *extra_arguments):
             options.add_argument(argument)
         options.add_experimental_option("prefs", {"intl.accept_languages": language})
+        if mobile:
+            # A phone's or a tablet's browser: chromedriver's mobileEmulation (deviceMetrics
+            # with touch, a mobile user agent).
+            options.add_experimental_option("mobileEmulation", mobile)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(20)
