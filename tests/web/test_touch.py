@@ -102,16 +102,26 @@ class TouchPage(Page):
             " viewHeight: innerHeight, scale: Number(document.body.dataset.scale),"
             " touch: navigator.maxTouchPoints};")
 
-    def turn(self, width, height):
+    def emulate(self, width, height, screen_width, screen_height):
+        """The view width x height CSS pixels on a screen of screen_width x screen_height."""
+        sideways = screen_width > screen_height
         self.cdp("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 2, "mobile": True,
-            "screenWidth": width, "screenHeight": height,
-            "screenOrientation": {"type": "landscapePrimary" if width > height
-                                  else "portraitPrimary", "angle": 90 if width > height else 0}})
-        self.browser.wait_for(lambda: self.state()["width"] <= width
-                              and abs(self.state()["viewWidth"] - width) < 1, "the turn")
+            "screenWidth": screen_width, "screenHeight": screen_height,
+            "screenOrientation": {"type": "landscapePrimary" if sideways else "portraitPrimary",
+                                  "angle": 90 if sideways else 0}})
+        self.browser.wait_for(lambda: abs(self.state()["viewWidth"] - width) < 1
+                              and abs(self.state()["viewHeight"] - height) < 1, "the new view")
         # Qt follows the canvas at its next frame; the program fits the window to it then.
         time.sleep(1.0)
+
+    def turn(self, width, height):
+        self.emulate(width, height, width, height)
+
+    def keyboard_up(self, height_left):
+        """A soft keyboard over the screen's lower part: the view shrinks, the screen stays."""
+        s = self.state()
+        self.emulate(s["viewWidth"], height_left, s["viewWidth"], s["viewHeight"])
 
     def one_column(self):
         s = self.state()
@@ -281,6 +291,17 @@ def phone_360(site, shots):
         page.keys(Keys.BACKSPACE)
         check(page.copy_of("EdIa") == "0,002",
               "a pasted '0,0023' arrives whole; Backspace takes its last character")
+
+        # The soft keyboard comes up over the lower part of the screen: the field being typed
+        # in moves into what is left, 8 pixels above its lower edge.
+        page.tap(page.at("EdRi"))
+        page.keyboard_up(200)
+        s = page.state()
+        scrolled = COLUMN["GroupBox3"][1] + DESCRIBED["EdRi"][1] - DESCRIBED["GroupBox3"][1] \
+            + DESCRIBED["EdRi"][3] + 8 - round(s["height"] / s["scale"])
+        check(scrolled > 0 and page.copy_of("EdRi", scrolled) == "62500",
+              "with the keyboard up the field in focus stays in view above it")
+        page.save_as(shots, "touch-phone-keyboard.png")
 
         # Turned: the window whole, the texts kept.
         page.turn(640, 360)
