@@ -14,6 +14,8 @@
 
 #ifdef Q_OS_WASM
 #include <emscripten.h>
+
+#include "ui/browser_address.h"
 #endif
 
 namespace {
@@ -74,6 +76,7 @@ int main(int argc, char* argv[]) {
       [&program] { EndInTheBrowser(program); }, Qt::QueuedConnection);
   try {
     program.Start();
+    KeepTheStageInTheAddress(*program.form1);
   } catch (...) {
     // The box is up, without a modal run; the program ends once it is dismissed.
     ShowCurrentFailure();
