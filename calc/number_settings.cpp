@@ -5,20 +5,15 @@
 
 namespace calc {
 
-namespace {
-
-// Whether a character can serve as the DecimalMark: it is printable ASCII, and no number text
-// could read it as anything else. A digit, a sign, the exponent's "E" or "e" and the blank
-// each have a place of their own in the texts ("-5" would be a negative number, not minus a
-// half, under "-"); control characters cannot be seen or typed.
+// A digit, a sign, the exponent's "E" or "e" and the blank each have a place of their own in the
+// texts ("-5" would be a negative number, not minus a half, under "-"); control characters
+// cannot be seen or typed.
 bool CanBeDecimalMark(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte <= ' ' || byte >= 0x7F) return false;  // blank, control characters, beyond ASCII
   if (byte >= '0' && byte <= '9') return false;
   return byte != '+' && byte != '-' && byte != 'E' && byte != 'e';
 }
-
-}  // namespace
 
 NumberSettings& TheNumberSettings() {
   static NumberSettings settings;

@@ -24,6 +24,10 @@ struct NumberSettings {
 // user-interface thread, so nothing is locked.
 NumberSettings& TheNumberSettings();
 
+// Whether c can serve as the DecimalMark: a printable ASCII character that no number text reads
+// as anything else (not a digit, "+", "-", "E", "e" or the blank). Every DecimalMark is one.
+bool CanBeDecimalMark(char c);
+
 // Takes the decimal separator that the platform reports for the user's locale, as UTF-8.
 // A separator of exactly one printable ASCII character becomes the DecimalMark, unless the
 // number texts already give that character a meaning: a digit, "+", "-", "E" or "e". Anything

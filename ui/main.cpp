@@ -15,6 +15,7 @@
 #ifdef Q_OS_WASM
 #include <emscripten.h>
 
+#include "ui/browser_address.h"
 #include "ui/screen_fit.h"
 #endif
 
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
       [&program] { EndInTheBrowser(program); }, Qt::QueuedConnection);
   try {
     program.Start();
+    KeepTheStageInTheAddress(*program.form1);
   } catch (...) {
     // The box is up, without a modal run; the program ends once it is dismissed.
     ShowCurrentFailure();
