@@ -53,9 +53,10 @@ packages[dist]="git xz-utils"
 # make test-deb: a fresh Debian 12 made with debootstrap, the program in it on Xvfb.
 packages[deb]="debootstrap xvfb xauth imagemagick"
 # The browser: Debian's emscripten and node build the program, and scripts/build-qt-wasm.sh its
-# Qt from Debian's source with the build machine's moc, uic and rcc; headless Chromium, driven
-# through chromium-driver by Debian's selenium, tests the page, reading its screenshots with PIL.
-packages[web]="ninja-build perl dpkg-dev emscripten nodejs
+# Qt from Debian's source with the build machine's moc, uic and rcc; patch mends Qt's loader for
+# the site and brotli writes the site's precompressed files; headless Chromium, driven through
+# chromium-driver by Debian's selenium, tests the page, reading its screenshots with PIL.
+packages[web]="ninja-build perl dpkg-dev patch brotli emscripten nodejs
   chromium chromium-driver python3-selenium python3-pil"
 includes[web]="run"
 
