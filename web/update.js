@@ -48,7 +48,8 @@
     const headers = new Headers(response.headers);
     headers.delete("Content-Encoding");
     headers.set("Content-Length", String(wasmLength));
-    return new Response(checked, { status: response.status, statusText: response.statusText, headers });
+    return new Response(checked,
+                        { status: response.status, statusText: response.statusText, headers });
   }
 
   // Qt's loader fetches valmora.js and valmora.wasm. Both are revalidated with the server
@@ -60,15 +61,17 @@
   function loadOnlyThisBuild() {
     const networkFetch = window.fetch.bind(window);
     window.fetch = function (resource, options) {
-      const name = typeof resource === "string" ? resource.replace(/[?#].*$/, "").split("/").pop() : "";
+      const name = typeof resource === "string"
+        ? resource.replace(/[?#].*$/, "").split("/").pop() : "";
+      const revalidated = { ...options, cache: "no-cache" };
       if (name === "valmora.js") {
-        return networkFetch(resource, { ...options, cache: "no-cache", integrity: build.jsIntegrity });
+        return networkFetch(resource, { ...revalidated, integrity: build.jsIntegrity });
       }
       if (name !== "valmora.wasm") return networkFetch(resource, options);
       if (!(self.crypto && crypto.subtle)) {
-        return networkFetch(resource, { ...options, cache: "no-cache", integrity: build.wasmIntegrity });
+        return networkFetch(resource, { ...revalidated, integrity: build.wasmIntegrity });
       }
-      return networkFetch(resource, { ...options, cache: "no-cache" }).then(checkedWasm);
+      return networkFetch(resource, revalidated).then(checkedWasm);
     };
   }
 
