@@ -53,10 +53,11 @@ packages[dist]="git xz-utils"
 # make test-deb: a fresh Debian 12 made with debootstrap, the program in it on Xvfb.
 packages[deb]="debootstrap xvfb xauth imagemagick"
 # The browser: Debian's emscripten and node build the program, and scripts/build-qt-wasm.sh its
-# Qt from Debian's source with the build machine's moc, uic and rcc; fontTools keeps of the
-# fonts the program carries the characters it can show; headless Chromium, driven through
-# chromium-driver by Debian's selenium, tests the page, reading its screenshots with PIL.
-packages[web]="ninja-build perl dpkg-dev emscripten nodejs python3-fonttools
+# Qt from Debian's source with the build machine's moc, uic and rcc, patch mending it;
+# fontTools keeps of the fonts the program carries the characters it can show, and brotli
+# writes the site's precompressed files; headless Chromium, driven through chromium-driver by
+# Debian's selenium, tests the page, reading its screenshots with PIL.
+packages[web]="ninja-build perl dpkg-dev patch brotli emscripten nodejs python3-fonttools
   chromium chromium-driver python3-selenium python3-pil"
 includes[web]="run"
 

@@ -311,7 +311,9 @@ def progress_line(site_folder, site):
             "offline": False, "latency": 20, "downloadThroughput": 2_000_000,
             "uploadThroughput": 2_000_000})
         browser.driver.get(site.url)
-        line = re.compile(r"Valmora wird geladen: ([\d.]+) von ([\d.]+) Bytes")
+        # A line that has counted bytes: over a compressed transfer the first ones are decoded
+        # only once a whole block of the compressed file has arrived.
+        line = re.compile(r"Valmora wird geladen: ([1-9][\d.]*) von ([\d.]+) Bytes")
         seen = browser.wait_for(lambda: line.search(browser.driver.execute_script(
             "return document.getElementById('message').innerText")), "the progress line", 30)
         loaded, total = (int(g.replace(".", "")) for g in seen.groups())

@@ -36,10 +36,11 @@ def touch_device(width, height):
 
 
 class Site:
-    """The site folder served on a free port of 127.0.0.1 until stop()."""
+    """The site folder served on a free port of 127.0.0.1 until stop(); max_age as serve.py's
+    --max-age."""
 
-    def __init__(self, folder):
-        self.server = serve.serve(folder, 0)
+    def __init__(self, folder, max_age=None):
+        self.server = serve.serve(folder, 0, max_age)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

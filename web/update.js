@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: 2026 The Valmora developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page's side of updates: it runs only the program of its own build, and offers to restart
+// into a new build once the service worker (sw.js) has stored one.
+"use strict";
+(function () {
+  // The hashes of this build's valmora.js and valmora.wasm and the length of valmora.wasm, which
+  // finish_site.py writes into the page.
+  const build = document.currentScript.dataset;
+  const wasmLength = Number(build.wasmLength);
+
+  function integrityOf(digest) {
+    return "sha256-" + btoa(String.fromCharCode(...new Uint8Array(digest)));
+  }
+
+  // valmora.wasm handed on as it streams in, so that it is compiled while it arrives and the
+  // page can count its bytes, but closed only once the whole file matches this build's hash:
+  // a file of another build ends in an error before it can be compiled. The page sees the file
+  // as it is, decoded: its own length, no Content-Encoding.
+  function checkedWasm(response) {
+    if (!response.ok || !response.body) return response;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    const mismatch = () => new Error("valmora.wasm gehört nicht zu dieser Version von Valmora.");
+    const checked = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (!done) {
+          received += value.byteLength;
+          if (received > wasmLength) {
+            reader.cancel();
+            controller.error(mismatch());
+            return;
+          }
+          chunks.push(value);
+          controller.enqueue(value);
+          return;
+        }
+        const digest = await crypto.subtle.digest("SHA-256", await new Blob(chunks).arrayBuffer());
+        chunks.length = 0;
+        if (integrityOf(digest) === build.wasmIntegrity) controller.close();
+        else controller.error(mismatch());
+      },
+      cancel(reason) { return reader.cancel(reason); }
+    });
+    const headers = new Headers(response.headers);
+    headers.delete("Content-Encoding");
+    headers.set("Content-Length", String(wasmLength));
+    return new Response(checked,
+                        { status: response.status, statusText: response.statusText, headers });
+  }
+
+  // Qt's loader fetches valmora.js and valmora.wasm. Both are revalidated with the server
+  // (cache: "no-cache"), so that a host's long max-age cannot hand out a file of an older build
+  // from the browser's HTTP cache, and both must match this page's build: a file of another one
+  // (an upload half done, a page older than the files) stops the start with an error, and one
+  // build's valmora.js never runs with another's valmora.wasm. Where the browser computes no
+  // digests (outside secure contexts), fetch checks valmora.wasm whole before it hands it on.
+  function loadOnlyThisBuild() {
+    const networkFetch = window.fetch.bind(window);
+    window.fetch = function (resource, options) {
+      const name = typeof resource === "string"
+        ? resource.replace(/[?#].*$/, "").split("/").pop() : "";
+      const revalidated = { ...options, cache: "no-cache" };
+      if (name === "valmora.js") {
+        return networkFetch(resource, { ...revalidated, integrity: build.jsIntegrity });
+      }
+      if (name !== "valmora.wasm") return networkFetch(resource, options);
+      if (!(self.crypto && crypto.subtle)) {
+        return networkFetch(resource, { ...revalidated, integrity: build.wasmIntegrity });
+      }
+      return networkFetch(resource, revalidated).then(checkedWasm);
+    };
+  }
+
+  // A new build stored by a new worker, which waits while this page runs the old one: the page
+  // says so and offers to restart into it. It never restarts by itself, so nobody loses what
+  // they are typing; the button asks the waiting worker to take over, then reloads.
+  function offerUpdates() {
+    if (!("serviceWorker" in navigator)) return;
+    const region = document.getElementById("update");
+
+    function offer(worker) {
+      if (region.childElementCount > 0) return;
+      let restarting = false;
+      const text = document.createElement("p");
+      text.textContent = "Eine neue Version von Valmora ist bereit.";
+      const restart = document.createElement("button");
+      restart.type = "button";
+      restart.id = "update-restart";
+      restart.textContent = "Jetzt neu starten";
+      restart.addEventListener("click", () => {
+        restarting = true;
+        restart.disabled = true;
+        if (worker.state === "activated") location.reload();
+        else worker.postMessage("take-over");
+      });
+      const later = document.createElement("button");
+      later.type = "button";
+      later.textContent = "Später";
+      later.addEventListener("click", () => region.replaceChildren());
+      worker.addEventListener("statechange", () => {
+        if (restarting && (worker.state === "activated" || worker.state === "redundant")) {
+          location.reload();
+        } else if (worker.state === "redundant") {
+          // Replaced by a still newer build, which offers itself once stored.
+          region.replaceChildren();
+        }
+      });
+      region.replaceChildren(text, restart, later);
+    }
+
+    // Only a page that a worker already serves has an old build to leave; the first worker
+    // takes over the page by itself.
+    function watch(worker) {
+      if (!worker) return;
+      const stored = () => worker.state === "installed" && navigator.serviceWorker.controller;
+      if (stored()) offer(worker);
+      else worker.addEventListener("statechange", () => { if (stored()) offer(worker); });
+    }
+
+    navigator.serviceWorker.ready.then((registration) => {
+      watch(registration.waiting || registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+    });
+  }
+
+  loadOnlyThisBuild();
+  offerUpdates();
+})();
