@@ -5,7 +5,7 @@
 # finish_site.py, which writes the page and the service worker with the build's hashes and the
 # precompressed copies.
 # Takes SITE, WEB_SOURCE, PROGRAM (the program's .js; its .wasm lies beside it), QTLOADER,
-# PATCH (the patch program), MAINICON, ICONS (packaging/icons) and LICENCES (the folder of the
+# MAINICON, ICONS (packaging/icons) and LICENCES (the folder of the
 # licences and notices).
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/icons)
@@ -20,11 +20,3 @@ foreach(size IN ITEMS 48 64 128 256)
   file(COPY_FILE ${ICONS}/${size}x${size}/org.valmora.Valmora.png ${SITE}/icons/valmora-${size}.png)
 endforeach()
 
-# Qt's loader, changed to start the program without eval() (see the patch's first line).
-execute_process(
-  COMMAND ${PATCH} --quiet --forward --no-backup-if-mismatch --reject-file=- -p1 -d ${SITE}
-          -i ${WEB_SOURCE}/qtloader-without-eval.patch
-  RESULT_VARIABLE patched)
-if(NOT patched EQUAL 0)
-  message(FATAL_ERROR "qtloader-without-eval.patch does not apply to ${QTLOADER}")
-endif()
