@@ -5,7 +5,7 @@
 """Figures of the program's web page, printed one a line:
 
 - every file the page loads (as the browser's resource timing lists them, plus the service
-  worker), its size raw and compressed with gzip -9, and the sums;
+  worker), its size raw, compressed with gzip -9 and as its Brotli copy, and the sums;
 - the time from navigation to the first painted window in headless Chromium, the site served
   from 127.0.0.1: a first visit (fresh profile) and a second one (service worker and compiled
   code stored), each the median of ROUNDS; and its ratio to the desktop program's start-up
@@ -44,11 +44,15 @@ PROBE = (CLIENT_ORIGIN[0] + 100, CLIENT_ORIGIN[1] + 325)
 
 
 def file_sizes(site_folder, paths):
+    """Each file's size raw, with gzip -9, and as the site's Brotli copy sends it (raw where it
+    has none)."""
     rows = []
     for path in paths:
         with open(os.path.join(site_folder, path), "rb") as f:
             data = f.read()
-        rows.append((path, len(data), len(gzip.compress(data, compresslevel=9, mtime=0))))
+        brotli = os.path.join(site_folder, path + ".br")
+        sent = os.path.getsize(brotli) if os.path.isfile(brotli) else len(data)
+        rows.append((path, len(data), len(gzip.compress(data, compresslevel=9, mtime=0)), sent))
     return rows
 
 
@@ -170,10 +174,10 @@ def main():
         site.stop()
 
     rows = file_sizes(site_folder, paths)
-    for path, raw, packed in rows:
-        print(f"download: {path:28} {raw:>10,} B raw {packed:>10,} B gzip -9")
+    for path, raw, packed, sent in rows:
+        print(f"download: {path:28} {raw:>10,} B raw {packed:>10,} B gzip -9 {sent:>10,} B br")
     print(f"download: {'all':28} {sum(r[1] for r in rows):>10,} B raw "
-          f"{sum(r[2] for r in rows):>10,} B gzip -9")
+          f"{sum(r[2] for r in rows):>10,} B gzip -9 {sum(r[3] for r in rows):>10,} B br")
     web_first = statistics.median(first)
     web_second = statistics.median(second)
     print(f"startup-web: first visit {web_first * 1000:.0f} ms (runs: "
@@ -190,6 +194,7 @@ def main():
     else:
         print(f"startup-desktop: {desktop * 1000:.0f} ms")
         print(f"web: download_gzip={sum(r[2] for r in rows) / 1e6:.2f}MB "
+              f"download_br={sum(r[3] for r in rows) / 1e6:.2f}MB "
               f"first_paint={web_first:.2f}s second_paint={web_second:.2f}s "
               f"first_vs_desktop={web_first / desktop:.1f} second_vs_desktop={web_second / desktop:.1f} "
               f"phone_first={statistics.median(phone_first):.2f}s "

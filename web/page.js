@@ -130,8 +130,12 @@
         bytes.format(total.expected) + " Bytes"
       : "Valmora wird geladen: " + bytes.format(total.loaded) + " Bytes";
   }
+  // From the service worker's store the program comes at once, and handed on as it is, so that
+  // the browser may keep its compiled code for the next start (it keeps none for a stream made
+  // by the page).
+  const stored = "serviceWorker" in navigator && navigator.serviceWorker.controller;
   const plainFetch = window.fetch.bind(window);
-  window.fetch = function (resource, options) {
+  if (!stored) window.fetch = function (resource, options) {
     return plainFetch(resource, options).then((response) => {
       const url = String(resource);
       if (!response.ok || !response.body || !/\.wasm(\?|$)/.test(url)) return response;

@@ -58,7 +58,12 @@
   // (an upload half done, a page older than the files) stops the start with an error, and one
   // build's valmora.js never runs with another's valmora.wasm. Where the browser computes no
   // digests (outside secure contexts), fetch checks valmora.wasm whole before it hands it on.
+  //
+  // A page that the service worker serves comes with this build's files from its store, which
+  // holds only files checked against this build's hashes; they are handed on as they are, so
+  // that the browser may keep the program's compiled code for the next start.
   function loadOnlyThisBuild() {
+    if ("serviceWorker" in navigator && navigator.serviceWorker.controller) return;
     const networkFetch = window.fetch.bind(window);
     window.fetch = function (resource, options) {
       const name = typeof resource === "string"
