@@ -62,21 +62,33 @@
   // A page that the service worker serves comes with this build's files from its store, which
   // holds only files checked against this build's hashes; they are handed on as they are, so
   // that the browser may keep the program's compiled code for the next start.
+  //
+  // Both files are asked for at once, while the page's scripts still run; Qt's loader, which
+  // asks for them later, gets those answers.
   function loadOnlyThisBuild() {
-    if ("serviceWorker" in navigator && navigator.serviceWorker.controller) return;
+    if (typeof WebAssembly !== "object") return;
     const networkFetch = window.fetch.bind(window);
+    const stored = "serviceWorker" in navigator && !!navigator.serviceWorker.controller;
+    const revalidated = { cache: "no-cache" };
+    const requests = {
+      "valmora.js": () => stored ? networkFetch("valmora.js")
+        : networkFetch("valmora.js", { ...revalidated, integrity: build.jsIntegrity }),
+      "valmora.wasm": () => {
+        if (stored) return networkFetch("valmora.wasm");
+        if (!(self.crypto && crypto.subtle)) {
+          return networkFetch("valmora.wasm", { ...revalidated, integrity: build.wasmIntegrity });
+        }
+        return networkFetch("valmora.wasm", revalidated).then(checkedWasm);
+      }
+    };
+    const early = new Map(Object.entries(requests).map(([name, request]) => [name, request()]));
     window.fetch = function (resource, options) {
       const name = typeof resource === "string"
         ? resource.replace(/[?#].*$/, "").split("/").pop() : "";
-      const revalidated = { ...options, cache: "no-cache" };
-      if (name === "valmora.js") {
-        return networkFetch(resource, { ...revalidated, integrity: build.jsIntegrity });
-      }
-      if (name !== "valmora.wasm") return networkFetch(resource, options);
-      if (!(self.crypto && crypto.subtle)) {
-        return networkFetch(resource, { ...revalidated, integrity: build.wasmIntegrity });
-      }
-      return networkFetch(resource, revalidated).then(checkedWasm);
+      if (!(name in requests)) return networkFetch(resource, options);
+      const answer = early.get(name) || requests[name]();
+      early.delete(name);
+      return answer;
     };
   }
 
