@@ -256,9 +256,7 @@ class ScreenReaderMirror : public QObject {
   // From the page: the element was focused, by a screen reader or by the browser's Tab.
   void Focused(int index) {
     QWidget* widget = WidgetAt(index);
-    if (widget == nullptr || !widget->isEnabled() || !widget->isVisible()) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && widget->window() != modal) return;
+    if (!Reachable(widget)) return;
     widget->window()->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
   }
@@ -266,14 +264,14 @@ class ScreenReaderMirror : public QObject {
   // From the page: assistive technology set the field's text.
   void Edited(int index, const QString& text) {
     auto* field = qobject_cast<QLineEdit*>(WidgetAt(index));
-    if (field == nullptr || field->text() == text) return;
+    if (!Reachable(field) || field->text() == text) return;
     field->setText(text);
   }
 
   // From the page: the button was pressed by assistive technology.
   void Pressed(int index) {
     auto* button = qobject_cast<QAbstractButton*>(WidgetAt(index));
-    if (button != nullptr && button->isEnabled()) button->click();
+    if (Reachable(button)) button->click();
   }
 
  protected:
@@ -299,7 +297,15 @@ class ScreenReaderMirror : public QObject {
   struct Item {
     QPointer<QWidget> widget;
     int parent;
+    Kind kind;
   };
+
+  // As a mouse or the keyboard reaches it: shown, enabled, and not behind a modal box.
+  static bool Reachable(const QWidget* widget) {
+    if (widget == nullptr || !widget->isEnabled() || !widget->isVisible()) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || widget->window() == modal;
+  }
 
   QWidget* WidgetAt(int index) const {
     if (index < 0 || index >= static_cast<int>(items_.size())) return nullptr;
@@ -309,7 +315,7 @@ class ScreenReaderMirror : public QObject {
   int Add(Kind kind, QWidget* widget, int parent, const QString& name,
           const QString& description = QString()) {
     const int index = static_cast<int>(items_.size());
-    items_.push_back({widget, parent});
+    items_.push_back({widget, parent, kind});
     index_of_.insert(widget, index);
     valmora_mirror_add(static_cast<int>(kind), index, parent, name.toStdString().c_str(),
                        description.toStdString().c_str());
@@ -474,9 +480,7 @@ class ScreenReaderMirror : public QObject {
     bool overload = false;
     for (const Item& item : items_) {
       auto* field = qobject_cast<QLineEdit*>(item.widget);
-      if (field == nullptr || item.parent < 0 || !IsResult(field) || field->text().isEmpty()) {
-        continue;
-      }
+      if (item.kind != Kind::kResult || field == nullptr || field->text().isEmpty()) continue;
       const NameAndUnit named = SplitUnit(field->accessibleName());
       QString part = named.name + u' ' + field->text();
       if (!named.unit.isEmpty()) part += u' ' + named.unit;
@@ -487,16 +491,6 @@ class ScreenReaderMirror : public QObject {
     QString sentence = QStringLiteral("Berechnet: ") + parts.join(QStringLiteral(", ")) + u'.';
     if (overload) sentence += QStringLiteral(" Die Röhre ist überlastet.");
     valmora_mirror_say(sentence.toStdString().c_str());
-  }
-
-  bool IsResult(QLineEdit* field) const {
-    // Results are the fields of the mirror's second group.
-    int groups = 0;
-    for (const Item& item : items_) {
-      if (qobject_cast<QGroupBox*>(item.widget) != nullptr) ++groups;
-      if (item.widget == field) return groups > 1;
-    }
-    return false;
   }
 
   std::vector<Item> items_;
