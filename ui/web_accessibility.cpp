@@ -47,7 +47,9 @@ EM_JS(void, valmora_mirror_start, (), {
   root.append(windowPart, news);
   (canvas.parentElement || document.body).appendChild(root);
   canvas.setAttribute("aria-hidden", "true");
-  const m = { canvas, root, windowPart, news, items: [], touch: navigator.maxTouchPoints > 0 };
+  const m = {
+    canvas, root, windowPart, news, items: [], values: [], touch: navigator.maxTouchPoints > 0
+  };
   Module.valmoraMirror = m;
   const indexOf = (element) => m.items.indexOf(element);
   // Keys go to Qt as if pressed on its canvas; what Qt takes does nothing more in the page.
@@ -68,9 +70,16 @@ EM_JS(void, valmora_mirror_start, (), {
     const index = indexOf(e.target);
     if (index >= 0 && index !== m.focusing) Module.valmoraMirrorFocused(index);
   });
+  // A text set or committed at once; a composition (a dead key's accent) is the program's own,
+  // from the keys it was sent, and the element shows the program's text again at its end.
   root.addEventListener("input", (e) => {
     const index = indexOf(e.target);
-    if (index >= 0) Module.valmoraMirrorEdited(index, e.target.value);
+    if (index < 0 || e.isComposing || /Composition/.test(e.inputType || "")) return;
+    Module.valmoraMirrorEdited(index, e.target.value);
+  });
+  root.addEventListener("compositionend", (e) => {
+    const index = indexOf(e.target);
+    if (index >= 0 && m.values[index] !== undefined) e.target.value = m.values[index];
   });
   root.addEventListener("click", (e) => {
     const index = indexOf(e.target);
@@ -165,8 +174,10 @@ EM_JS(void, valmora_mirror_remove, (int index), {
 });
 
 EM_JS(void, valmora_mirror_value, (int index, const char* value), {
-  const element = Module.valmoraMirror.items[index];
+  const m = Module.valmoraMirror;
+  const element = m.items[index];
   const text = UTF8ToString(value);
+  m.values[index] = text;
   if (element && element.value !== text) element.value = text;
 });
 
