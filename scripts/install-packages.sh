@@ -7,11 +7,28 @@
 # names what is missing and fails.
 #
 # Usage: install-packages.sh PACKAGE...
+#        install-packages.sh --check PACKAGE     (exit 0 when it is there, installing nothing)
 set -euo pipefail
+
+# A package is there when it is installed, or when an installed package provides it (the
+# nodejs of another archive provides npm, and conflicts with Debian's).
+installed() {
+  local status provided
+  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] && return 0
+  provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+    sed -n 's/^install ok installed|//p' | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+  grep -qx -- "$1" <<<"$provided"
+}
+
+if [ "${1:-}" = --check ]; then
+  installed "$2"
+  exit
+fi
 
 missing=()
 for p in "$@"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -56,8 +56,9 @@ packages[deb]="debootstrap xvfb xauth imagemagick"
 # Qt from Debian's source with the build machine's moc, uic and rcc, patch mending it;
 # fontTools keeps of the fonts the program carries the characters it can show, and brotli
 # writes the site's precompressed files; headless Chromium, driven through chromium-driver by
-# Debian's selenium, tests the page, reading its screenshots with PIL.
-packages[web]="ninja-build perl dpkg-dev patch brotli emscripten nodejs python3-fonttools
+# Debian's selenium, tests the page, reading its screenshots with PIL, and npm installs the
+# accessibility rules (axe-core) that its test runs in the page.
+packages[web]="ninja-build perl dpkg-dev patch brotli emscripten nodejs npm python3-fonttools
   chromium chromium-driver python3-selenium python3-pil"
 includes[web]="run"
 
@@ -93,7 +94,7 @@ for set in "${wanted[@]}"; do
   for p in ${packages[$set]}; do
     [ -n "${seen[$p]+x}" ] && continue
     seen[$p]=1
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! bash "$here/install-packages.sh" --check "$p"; then
       missing+=("$p")
       missing_from[${origin[$set]}]+=" $p"
     fi

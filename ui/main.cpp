@@ -17,6 +17,7 @@
 
 #include "ui/browser_address.h"
 #include "ui/screen_fit.h"
+#include "ui/web_accessibility.h"
 #endif
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char* argv[]) {
   QObject::connect(
       &program.app, &QGuiApplication::lastWindowClosed, &program.app,
       [&program] { EndInTheBrowser(program); }, Qt::QueuedConnection);
+  // Every window, the error box of a failed start too, is mirrored in the page.
+  MirrorTheWindowsForScreenReaders();
   try {
     program.Start();
     KeepTheStageInTheAddress(*program.form1);
