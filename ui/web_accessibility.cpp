@@ -63,9 +63,21 @@ EM_JS(void, valmora_mirror_start, (), {
   };
   root.addEventListener("keydown", forward);
   root.addEventListener("keyup", forward);
-  // Qt's clipboard takes cut and paste from the whole document; the element is left alone.
-  root.addEventListener("cut", (e) => e.preventDefault());
-  root.addEventListener("paste", (e) => e.preventDefault());
+  // Qt's clipboard takes copy, cut and paste from the whole document in Chromium, and from its
+  // canvas elsewhere (QWasmClipboard::installEventHandlers): there the element hands the event
+  // to Qt's own handler. Either way the element itself takes no cut or paste.
+  const qtListensOnDocument = window.chrome !== undefined;
+  for (const [type, handler] of [["copy", "qtClipboardCopyTo"], ["cut", "qtClipboardCutTo"],
+                                 ["paste", "qtClipboardPasteTo"]]) {
+    root.addEventListener(type, (e) => {
+      if (!qtListensOnDocument && Module[handler]) {
+        Module[handler](e);
+        e.preventDefault();
+      } else if (type !== "copy") {
+        e.preventDefault();
+      }
+    });
+  }
   root.addEventListener("focusin", (e) => {
     const index = indexOf(e.target);
     if (index >= 0 && index !== m.focusing) Module.valmoraMirrorFocused(index);

@@ -98,24 +98,9 @@
     }
   }
 
-  function webGlAvailable() {
-    try {
-      const probe = document.createElement("canvas");
-      return !!(window.WebGLRenderingContext &&
-                (probe.getContext("webgl2") || probe.getContext("webgl")));
-    } catch (e) {
-      return false;
-    }
-  }
-
   if (typeof WebAssembly !== "object") {
     say(["Ihr Browser kann kein WebAssembly ausführen.",
          "Valmora läuft in jedem aktuellen Browser mit WebAssembly (Firefox, Chrome, Edge, Safari)."]);
-    return;
-  }
-  if (!webGlAvailable()) {
-    say(["Ihr Browser stellt kein WebGL bereit, oder es ist abgeschaltet.",
-         "Valmora zeichnet sein Fenster mit WebGL. Bitte schalten Sie WebGL (die Grafikbeschleunigung) ein oder nehmen Sie einen anderen Browser."]);
     return;
   }
 
@@ -124,6 +109,12 @@
   // so that the total never grows while the line is shown. Qt's loader fetches the program
   // itself; its response is handed on as a stream that counts what passes.
   const total = { loaded: 0, expected: 0 };
+  // Once a frame at most: a line for every piece that arrives would cost a slow phone more
+  // than the piece.
+  let showing = 0;
+  function showProgressSoon() {
+    if (!showing) showing = requestAnimationFrame(() => { showing = 0; showProgress(); });
+  }
   function showProgress() {
     line.textContent = total.expected > 0
       ? "Valmora wird geladen: " + bytes.format(total.loaded) + " von " +
@@ -142,17 +133,13 @@
       const length = Number(response.headers.get("Content-Length")) || 0;
       // A compressed transfer gives the compressed length: it is then left out.
       if (!response.headers.get("Content-Encoding")) total.expected += length;
-      const reader = response.body.getReader();
-      const counted = new ReadableStream({
-        async pull(controller) {
-          const { done, value } = await reader.read();
-          if (done) { controller.close(); return; }
-          total.loaded += value.byteLength;
-          showProgress();
-          controller.enqueue(value);
-        },
-        cancel(reason) { return reader.cancel(reason); }
-      });
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform(piece, controller) {
+          total.loaded += piece.byteLength;
+          showProgressSoon();
+          controller.enqueue(piece);
+        }
+      }));
       return new Response(counted, {
         status: response.status, statusText: response.statusText, headers: response.headers
       });
@@ -195,5 +182,11 @@
   });
   // The program closed its main window (Alt+C, "Schließen"): it has ended.
   window.addEventListener("valmora-ended", () => say(["Valmora wurde beendet."], true));
+  // Qt's loader has probed for WebGL (a context made once, which a slow phone feels).
+  if (!loader.webGLSupported) {
+    say(["Ihr Browser stellt kein WebGL bereit, oder es ist abgeschaltet.",
+         "Valmora zeichnet sein Fenster mit WebGL. Bitte schalten Sie WebGL (die Grafikbeschleunigung) ein oder nehmen Sie einen anderen Browser."]);
+    return;
+  }
   loader.loadEmscriptenModule("valmora");
 })();

@@ -20,31 +20,22 @@
   // as it is, decoded: its own length, no Content-Encoding.
   function checkedWasm(response) {
     if (!response.ok || !response.body) return response;
-    const reader = response.body.getReader();
     const chunks = [];
     let received = 0;
     const mismatch = () => new Error("valmora.wasm gehört nicht zu dieser Version von Valmora.");
-    const checked = new ReadableStream({
-      async pull(controller) {
-        const { done, value } = await reader.read();
-        if (!done) {
-          received += value.byteLength;
-          if (received > wasmLength) {
-            reader.cancel();
-            controller.error(mismatch());
-            return;
-          }
-          chunks.push(value);
-          controller.enqueue(value);
-          return;
-        }
+    const checked = response.body.pipeThrough(new TransformStream({
+      transform(chunk, controller) {
+        received += chunk.byteLength;
+        if (received > wasmLength) throw mismatch();
+        chunks.push(chunk);
+        controller.enqueue(chunk);
+      },
+      async flush() {
         const digest = await crypto.subtle.digest("SHA-256", await new Blob(chunks).arrayBuffer());
         chunks.length = 0;
-        if (integrityOf(digest) === build.wasmIntegrity) controller.close();
-        else controller.error(mismatch());
-      },
-      cancel(reason) { return reader.cancel(reason); }
-    });
+        if (integrityOf(digest) !== build.wasmIntegrity) throw mismatch();
+      }
+    }));
     const headers = new Headers(response.headers);
     headers.delete("Content-Encoding");
     headers.set("Content-Length", String(wasmLength));
