@@ -19,11 +19,11 @@ AA rules find nothing with the program running, with the box up, and once it has
 """
 import os
 import sys
-import time
 
 from selenium.webdriver.common.keys import Keys
 
-from test_web import EDUB, EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, OVERLOADED, Page, check, failures
+from test_web import (EDUB, EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, OVERLOADED, Page, built_site, check,
+                      verdict)
 from web_session import Browser, Site
 
 # The window's controls in its tab order, with their names as on the desktop
@@ -119,9 +119,8 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     axe_file = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         folder, "web-test-node", "node_modules", "axe-core", "axe.min.js")
-    site_folder = os.path.join(folder, "site")
-    if not os.path.isfile(os.path.join(site_folder, "valmora.wasm")):
-        print(f"no site in {site_folder}: run make web", file=sys.stderr)
+    site_folder = built_site(folder)
+    if site_folder is None:
         return 2
     with open(axe_file, encoding="utf-8") as f:
         axe = f.read()
@@ -261,11 +260,7 @@ def main():
     finally:
         browser.quit()
         site.stop()
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

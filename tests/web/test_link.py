@@ -18,7 +18,7 @@ import time
 
 from selenium.webdriver.common.keys import Keys
 
-from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page, check, failures
+from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page, check, verdict
 from web_session import Browser, Site
 
 KEYS = ["Ub", "Ug", "Ia", "Wa", "Rg", "Fu", "u", "Ri"]
@@ -171,11 +171,7 @@ def main():
     site_folder = f"{folder}/site"
     english(site_folder)
     german(site_folder)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

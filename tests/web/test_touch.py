@@ -20,10 +20,9 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page, check, failures
+from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page, built_site, check, verdict
 from web_session import Browser, Site, touch_device
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -356,9 +355,8 @@ def tablet(site, shots):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
-    site_folder = os.path.join(folder, "site")
-    if not os.path.isfile(os.path.join(site_folder, "valmora.wasm")):
-        print(f"no site in {site_folder}: run make web", file=sys.stderr)
+    site_folder = built_site(folder)
+    if site_folder is None:
         return 2
     site = Site(site_folder)
     try:
@@ -367,11 +365,7 @@ def main():
         tablet(site, folder)
     finally:
         site.stop()
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

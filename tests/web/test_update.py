@@ -34,7 +34,7 @@ import urllib.request
 
 from selenium.webdriver.common.by import By
 
-from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page
+from test_web import EXAMPLE_ONE, EXAMPLE_ONE_RESULTS, Page, built_site, check, verdict
 from web_session import Browser, Site
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -96,15 +96,6 @@ ENCODING_CASES = [
     ("gzip, br;q=0", "gzip"),
     ("identity", None),
 ]
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
 
 def read(path):
     with open(path, "rb") as f:
@@ -386,9 +377,8 @@ def updates(site_a, work):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
-    site_folder = os.path.join(folder, "site")
-    if not os.path.isfile(os.path.join(site_folder, "valmora.wasm")):
-        print(f"no site in {site_folder}: run make web", file=sys.stderr)
+    site_folder = built_site(folder)
+    if site_folder is None:
         return 2
     work = tempfile.mkdtemp(prefix="valmora-update-")
     try:
@@ -396,11 +386,7 @@ def main():
         updates(site_folder, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -60,6 +60,24 @@ def check(condition, what):
         failures.append(what)
 
 
+def built_site(folder):
+    """The site folder of the build folder, or None (said on standard error) when unbuilt."""
+    site_folder = os.path.join(folder, "site")
+    if not os.path.isfile(os.path.join(site_folder, "valmora.wasm")):
+        print(f"no site in {site_folder}: run make web", file=sys.stderr)
+        return None
+    return site_folder
+
+
+def verdict():
+    """The exit status once every check has run: 1 when one failed, else 0."""
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print("all checks passed")
+    return 0
+
+
 # The page's plain background, around the window and under it until Qt has drawn it.
 PAGE_BACKGROUND = (233, 233, 233)
 
@@ -350,9 +368,8 @@ def licences(site_folder, site):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web"
-    site_folder = os.path.join(folder, "site")
-    if not os.path.isfile(os.path.join(site_folder, "valmora.wasm")):
-        print(f"no site in {site_folder}: run make web", file=sys.stderr)
+    site_folder = built_site(folder)
+    if site_folder is None:
         return 2
     site = Site(site_folder)
     try:
@@ -363,11 +380,7 @@ def main():
     finally:
         site.stop()
     german(Site(site_folder), folder)
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":
