@@ -13,9 +13,9 @@ set -euo pipefail
 # A package is there when it is installed, or when an installed package provides it (the
 # nodejs of another archive provides npm, and conflicts with Debian's).
 installed() {
-  local status provided
-  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] && return 0
+  local provided
+  # One status a line for each architecture installed (multiarch: the arm64 libraries too).
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed' && return 0
   provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
     sed -n 's/^install ok installed|//p' | tr ',' '\n' | sed 's/^ *//; s/ .*//')
   grep -qx -- "$1" <<<"$provided"
