@@ -4,8 +4,12 @@
 
 """Runs the benchmarks of a build folder and prints, as its last line, the summary
 
-bench: parse_vs_strtold=R parse_vs_from_chars=R format_vs_snprintf=R format_vs_to_chars=R
-       stage_ns=N startup_vs_minimal=R rss_vs_minimal=R   (one line)
+bench: processor="MODEL" maker=MAKER parse_vs_strtold=R parse_vs_from_chars=R
+       format_vs_snprintf=R format_vs_to_chars=R stage_ns=N startup_vs_minimal=R
+       rss_vs_minimal=R   (one line)
+
+The processor is named first, as the system names it (its model, and who made it: Intel, AMD,
+Arm and so on), since the figures differ most between processors.
 
 Every figure is a median over repetitions, and every ratio compares two programs or
 functions measured in the same run on the same inputs. Conversion ratios are the peer's time
@@ -26,6 +30,7 @@ import argparse
 import ctypes
 import json
 import os
+import platform
 import select
 import signal
 import statistics
@@ -208,6 +213,33 @@ def startup_figures(build):
     return t["valmora"] / t["minimal"], m["valmora"] / m["minimal"]
 
 
+# vendor_id (x86) and CPU implementer (Arm) of /proc/cpuinfo, by the names people know.
+MAKERS = {"GenuineIntel": "Intel", "AuthenticAMD": "AMD", "HygonGenuine": "Hygon",
+          "CentaurHauls": "Centaur", "0x41": "Arm", "0x51": "Qualcomm", "0x61": "Apple",
+          "0x48": "HiSilicon", "0xc0": "Ampere"}
+
+
+def processor():
+    """The processor's model and maker, as Linux's /proc/cpuinfo names them, else Python's
+    platform module: ("AMD EPYC (family 26, model 2)", "AMD")."""
+    fields = {}
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                key, _, value = line.partition(":")
+                fields.setdefault(key.strip(), value.strip())
+    except OSError:
+        pass
+    model = fields.get("model name") or fields.get("Model") or platform.processor()
+    if not model and "CPU part" in fields:  # Arm: the core's part number (0xd0c: Neoverse N1)
+        model = f"Arm part {fields['CPU part']}"
+    if "cpu family" in fields and "model" in fields:
+        # x86: the generation, which a virtual machine's model name may leave out
+        model += f" (family {fields['cpu family']}, model {fields['model']})"
+    maker = fields.get("vendor_id") or fields.get("CPU implementer") or ""
+    return model or platform.machine() or "unknown", MAKERS.get(maker, maker or "unknown")
+
+
 def figure(value, digits=2):
     return "NA" if value is None else f"{value:.{digits}f}"
 
@@ -220,7 +252,9 @@ def main():
     ratios = conversion_ratios(args.build)
     stage = stage_ns(args.build)
     startup, rss = startup_figures(args.build)
+    model, maker = processor()
     print("bench:"
+          f' processor="{model}" maker={maker}'
           f" parse_vs_strtold={figure(ratios['parse_vs_strtold'])}"
           f" parse_vs_from_chars={figure(ratios['parse_vs_from_chars'])}"
           f" format_vs_snprintf={figure(ratios['format_vs_snprintf'])}"
