@@ -9,7 +9,8 @@ Usage: finish_site.py SITE WEB_SOURCE [--uncompressed] [--brotli PROGRAM] [--kee
 
 - SITE/index.html, from WEB_SOURCE/index.html: the subresource-integrity hashes (SHA-256,
   base64) of valmora.js and valmora.wasm and the length of valmora.wasm, which the page checks
-  the program it loads against (web/update.js);
+  the program it loads against (web/update.js), and the address it asks for valmora.wasm by,
+  with the start of the file's SHA-256 in its query;
 - SITE/sw.js, from WEB_SOURCE/sw.js.in: every file of the site with its hash, which the worker
   checks what it stores against, and the name of its store, from all of them;
 - beside each file that compresses (.html, .js, .css, .wasm, .txt, .webmanifest, .json, .svg)
@@ -119,6 +120,7 @@ def main():
             "VALMORA_JS_INTEGRITY": integrity(program),
             "VALMORA_WASM_INTEGRITY": integrity(wasm),
             "VALMORA_WASM_LENGTH": str(len(wasm)),
+            "VALMORA_WASM_BUILD": hashlib.sha256(wasm).hexdigest()[:16],
         })
     write(os.path.join(site, "index.html"), page)
 

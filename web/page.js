@@ -170,10 +170,13 @@
     },
     statusChanged: function (status) {
       document.body.dataset.status = status;
-      // Once the program runs, the page and the program are stored for use without a network
-      // (not before: the worker fetches every file, which would slow the first start).
+      // Once the program runs and the browser has time to spare (its first frames drawn), the
+      // page and the program are stored for use without a network: not before, as the worker
+      // fetches and checks every file, which would slow the first start.
       if (status === "Running" && "serviceWorker" in navigator) {
-        navigator.serviceWorker.register("sw.js").catch(() => {});
+        const register = () => navigator.serviceWorker.register("sw.js").catch(() => {});
+        if ("requestIdleCallback" in window) requestIdleCallback(register, { timeout: 5000 });
+        else setTimeout(register, 1000);
       }
     },
     environment: { QT_SCALE_FACTOR: String(scale) },

@@ -55,21 +55,24 @@
   // that the browser may keep the program's compiled code for the next start.
   //
   // Both files are asked for at once, while the page's scripts still run; Qt's loader, which
-  // asks for them later, gets those answers.
+  // asks for them later, gets those answers. valmora.wasm is asked for by the address of this
+  // build that the page preloads it from, and so gets the preload's answer, which started as
+  // soon as the page was read.
   function loadOnlyThisBuild() {
     if (typeof WebAssembly !== "object") return;
     const networkFetch = window.fetch.bind(window);
+    const wasmAddress = document.getElementById("program").getAttribute("href");
     const stored = "serviceWorker" in navigator && !!navigator.serviceWorker.controller;
     const revalidated = { cache: "no-cache" };
     const requests = {
       "valmora.js": () => stored ? networkFetch("valmora.js")
         : networkFetch("valmora.js", { ...revalidated, integrity: build.jsIntegrity }),
       "valmora.wasm": () => {
-        if (stored) return networkFetch("valmora.wasm");
+        if (stored) return networkFetch(wasmAddress);
         if (!(self.crypto && crypto.subtle)) {
-          return networkFetch("valmora.wasm", { ...revalidated, integrity: build.wasmIntegrity });
+          return networkFetch(wasmAddress, { ...revalidated, integrity: build.wasmIntegrity });
         }
-        return networkFetch("valmora.wasm", revalidated).then(checkedWasm);
+        return networkFetch(wasmAddress, revalidated).then(checkedWasm);
       }
     };
     const early = new Map(Object.entries(requests).map(([name, request]) => [name, request()]));

@@ -253,9 +253,12 @@ def first_visit(visitor, site_a):
     visitor.browser.wait_for(progress, "the program to start", 120)
     visitor.throttle(-1)
     length = os.path.getsize(os.path.join(site_a, "valmora.wasm"))
-    sizes = visitor.js("const e = performance.getEntriesByType('resource')"
-                       ".find(e => e.name.endsWith('/valmora.wasm'));"
-                       "return e ? [e.encodedBodySize, e.decodedBodySize] : null;")
+    fetched = visitor.js("return performance.getEntriesByType('resource')"
+                         ".filter(e => new URL(e.name).pathname.endsWith('/valmora.wasm'))"
+                         ".map(e => [e.initiatorType, e.encodedBodySize, e.decodedBodySize]);")
+    check(len(fetched) == 1 and fetched[0][0] == "link",
+          f"the program is fetched once, by the page's preload, which the loader takes ({fetched})")
+    sizes = fetched[0][1:] if fetched else None
     check(sizes is not None and 0 < sizes[0] < sizes[1] == length,
           f"the program comes compressed ({sizes}, file {length:,} B)")
     check(seen and all(0 <= loaded <= total == length for loaded, total in seen)
