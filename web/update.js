@@ -22,7 +22,10 @@
     if (!response.ok || !response.body) return response;
     const chunks = [];
     let received = 0;
-    const mismatch = () => new Error("valmora.wasm gehört nicht zu dieser Version von Valmora.");
+    const mismatch = () => {
+      staleProgram.remember();
+      return new Error("valmora.wasm gehört nicht zu dieser Version von Valmora.");
+    };
     const checked = response.body.pipeThrough(new TransformStream({
       transform(chunk, controller) {
         received += chunk.byteLength;
@@ -42,6 +45,26 @@
     return new Response(checked,
                         { status: response.status, statusText: response.statusText, headers });
   }
+
+  // A start that found another build's valmora.wasm under this build's address (an upload
+  // half done, which a cache with a long max-age then keeps under it) leaves a note. Every
+  // later start of this build asks for the file under a second address, revalidated with the
+  // server, instead of taking the page's preload from that cache: once the upload is complete,
+  // a restart runs. Without storage there is no note, and the cache's copy stands until its
+  // max-age ends.
+  const staleProgram = {
+    key: "valmora-stale-program",
+    remember() {
+      try { localStorage.setItem(this.key, build.wasmIntegrity); } catch (e) { /* no storage */ }
+    },
+    noted() {
+      try {
+        return localStorage.getItem(this.key) === build.wasmIntegrity;
+      } catch (e) {
+        return false;  // no storage
+      }
+    }
+  };
 
   // Qt's loader fetches valmora.js and valmora.wasm. Both are revalidated with the server
   // (cache: "no-cache"), so that a host's long max-age cannot hand out a file of an older build
@@ -72,7 +95,8 @@
         if (!(self.crypto && crypto.subtle)) {
           return networkFetch(wasmAddress, { ...revalidated, integrity: build.wasmIntegrity });
         }
-        return networkFetch(wasmAddress, revalidated).then(checkedWasm);
+        const address = staleProgram.noted() ? wasmAddress + "&again" : wasmAddress;
+        return networkFetch(address, revalidated).then(checkedWasm);
       }
     };
     const early = new Map(Object.entries(requests).map(([name, request]) => [name, request()]));

@@ -20,6 +20,7 @@ valmora.js and whose valmora.wasm it runs. One browser visits, in turn:
   2. the half upload: A still runs, and the new worker's install fails;
   3. B: A still runs and the page offers the new version; its button restarts into B;
   4. the half upload again, with no worker but an HTTP cache full of B: never a mixed start;
+     then the upload completed: B starts, past the half upload's file that the cache kept;
   5. A again (a host going back): A starts, its files fetched past the cached ones of B.
 No start of any visit mixes two builds' files, and no visit reports a violation of the policy.
 """
@@ -354,6 +355,18 @@ def updates(site_a, work):
         check(not controlled and all(js == wasm for js, wasm in runs)
               and (status == "Error") == (runs == []),
               f"4. half upload, no worker: never a mixed start ({runs}, {status})")
+
+        # The half upload's valmora.wasm (A's) now stands in the HTTP cache, for a year, under
+        # B's address; the start that failed left a note, so this one asks past the cache.
+        upload(site_b, live)
+        runs = visit(visitor)
+        started += runs
+        check(runs == [("B", "B")],
+              f"4b. the upload complete: B runs, not the cached file of the half upload ({runs})")
+        visitor.browser.wait_for(lambda: visitor.js("return !!navigator.serviceWorker.controller"),
+                                 "the service worker", 60)
+        visitor.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
+            "origin": site.url.rstrip("/"), "storageTypes": "service_workers,cache_storage"})
 
         upload(site_a, live)
         runs = visit(visitor)
