@@ -54,9 +54,11 @@ qt_key_extra="${embedded_fonts[*]}"
 # beyond those: threads (they need cross-origin isolation headers on the server), the ICO
 # format, the style sheet style, and the built-in MIME database (its data alone is 0.1 MB;
 # icons are found by their file suffix). Bundled zlib, pcre2, libpng, freetype and harfbuzz,
-# as the host's are not for WebAssembly.
+# as the host's are not for WebAssembly. Compiled for size (-Os): every byte of Qt is
+# downloaded and compiled by each visitor's browser, and a phone's start gains more from the
+# fifth less code than it loses in speed.
 qt_options=(
-  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
   -DBUILD_SHARED_LIBS=OFF
   -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
