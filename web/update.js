@@ -66,12 +66,13 @@
     }
   };
 
-  // Qt's loader fetches valmora.js and valmora.wasm. Both are revalidated with the server
-  // (cache: "no-cache"), so that a host's long max-age cannot hand out a file of an older build
-  // from the browser's HTTP cache, and both must match this page's build: a file of another one
-  // (an upload half done, a page older than the files) stops the start with an error, and one
-  // build's valmora.js never runs with another's valmora.wasm. Where the browser computes no
-  // digests (outside secure contexts), fetch checks valmora.wasm whole before it hands it on.
+  // Qt's loader fetches valmora.js and valmora.wasm. valmora.js is revalidated with the server
+  // (cache: "no-cache") and valmora.wasm goes by an address of this build, so that a host's
+  // long max-age cannot hand out a file of an older build from the browser's HTTP cache, and
+  // both must match this page's build: a file of another one (an upload half done, a page
+  // older than the files) stops the start with an error, and one build's valmora.js never runs
+  // with another's valmora.wasm. Where the browser computes no digests (outside secure
+  // contexts), fetch checks valmora.wasm whole before it hands it on.
   //
   // A page that the service worker serves comes with this build's files from its store, which
   // holds only files checked against this build's hashes; they are handed on as they are, so
