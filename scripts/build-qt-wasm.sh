@@ -49,14 +49,15 @@ qt_toolchain_name=toolchain-wasm.cmake
 embedded_fonts=(Vera.ttf)
 qt_key_extra="${embedded_fonts[*]}"
 
-# Only Core, Gui, Widgets and the WebAssembly platform plugin (which draws through WebGL, so
-# OpenGL stays), without the parts the program never uses (scripts/qt-features.sh). Left out
-# beyond those: threads (they need cross-origin isolation headers on the server), the ICO
-# format, the style sheet style, and the built-in MIME database (its data alone is 0.1 MB;
-# icons are found by their file suffix). Bundled zlib, pcre2, libpng, freetype and harfbuzz,
-# as the host's are not for WebAssembly. Compiled for size (-Os): every byte of Qt is
-# downloaded and compiled by each visitor's browser, and a phone's start gains more from the
-# fifth less code than it loses in speed.
+# Only Core, Gui, Widgets and the WebAssembly platform plugin (OpenGL stays, as the plugin's
+# OpenGL windows draw through WebGL; raster windows go through the canvas's 2D context), without
+# the parts the program never uses (scripts/qt-features.sh). Left out beyond those: threads
+# (they need cross-origin isolation headers on the server), the ICO format, the style sheet
+# style, and the built-in MIME database (its data alone is 0.1 MB; icons are found by their
+# file suffix). Bundled zlib, pcre2, libpng, freetype and harfbuzz, as the host's are not for
+# WebAssembly. Compiled for size (-Os): every byte of Qt is downloaded and compiled by each
+# visitor's browser, and a phone's start gains more from the fifth less code than it loses in
+# speed.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
   -DBUILD_SHARED_LIBS=OFF

@@ -185,11 +185,5 @@
   });
   // The program closed its main window (Alt+C, "Schließen"): it has ended.
   window.addEventListener("valmora-ended", () => say(["Valmora wurde beendet."], true));
-  // Qt's loader has probed for WebGL (a context made once, which a slow phone feels).
-  if (!loader.webGLSupported) {
-    say(["Ihr Browser stellt kein WebGL bereit, oder es ist abgeschaltet.",
-         "Valmora zeichnet sein Fenster mit WebGL. Bitte schalten Sie WebGL (die Grafikbeschleunigung) ein oder nehmen Sie einen anderen Browser."]);
-    return;
-  }
   loader.loadEmscriptenModule("valmora");
 })();

@@ -11,8 +11,8 @@ German browser: example 1 typed with decimal commas, all seven results read back
 clipboard; the red dissipation of an overloaded stage, found by its pixels; the error box of an
 empty field and its copy; Alt+C, after which the page says that Valmora has ended and starts it
 again; a second visit with the server gone and the network cut off, served by the page's
-service worker. English browser: the decimal point. A browser without WebGL: the page says so. A slow line: the
-progress line counts the bytes.
+service worker. English browser: the decimal point. A browser without WebGL: example 1 all the
+same. A slow line: the progress line counts the bytes.
 """
 import io
 import os
@@ -304,17 +304,21 @@ def english(site, shots):
         browser.quit()
 
 
-def without_webgl(site):
+def without_webgl(site, folder):
+    # The window is drawn through the canvas's 2D context: a browser without WebGL (turned
+    # off, or a graphics driver it refuses) runs the program all the same.
     browser = Browser("de-DE", extra_arguments=["--disable-3d-apis"])
     try:
-        browser.driver.get(site.url)
-        browser.wait_for(lambda: browser.driver.execute_script(
-            "return document.getElementById('message').innerText"), "the page's message")
-        browser.wait_for(lambda: "WebGL" in browser.driver.execute_script(
-            "return document.getElementById('message').innerText"), "the message about WebGL", 10)
-        text = browser.driver.execute_script("return document.getElementById('message').innerText")
-        check(text.startswith("Ihr Browser stellt kein WebGL bereit"),
-              f"without WebGL the page says so in German ({text!r})")
+        check(not browser.driver.execute_script(
+            "return !!document.createElement('canvas').getContext('webgl')"),
+              "the browser has no WebGL")
+        browser.allow_clipboard(site.url)
+        page = Page(browser, site.url, folder)
+        page.open()
+        page.type_inputs([t.format(m=",") for t in EXAMPLE_ONE])
+        expected = [t.format(m=",") for t in EXAMPLE_ONE_RESULTS]
+        got = page.read_results(expected)
+        check(got == expected, f"without WebGL: example 1 gives its results ({got})")
     finally:
         browser.quit()
 
@@ -374,7 +378,7 @@ def main():
     site = Site(site_folder)
     try:
         licences(site_folder, site)
-        without_webgl(site)
+        without_webgl(site, folder)
         progress_line(site_folder, site)
         english(site, folder)
     finally:
