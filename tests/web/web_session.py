@@ -60,8 +60,9 @@ class Browser:
         for argument in ("--headless=new", "--no-sandbox", "--disable-background-networking",
                          "--disable-component-update", "--disable-sync", "--no-first-run",
                          "--disable-default-apps", "--disable-dev-shm-usage",
-                         # WebGL on the processor (SwiftShader), as the machine has no GPU.
-                         "--enable-unsafe-swiftshader",
+                         # No WebGL stand-in (SwiftShader on the processor): the page draws
+                         # through a 2D canvas, and the machine has no GPU, so the browser
+                         # composes the page in software, as it does without WebGL anywhere.
                          f"--user-data-dir={self.profile}", f"--lang={language}",
                          "--window-size=1100,700", f"--force-device-scale-factor={scale}",
                          *extra_arguments):
