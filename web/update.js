@@ -18,27 +18,32 @@
   // page can count its bytes, but closed only once the whole file matches this build's hash:
   // a file of another build ends in an error before it can be compiled. The page sees the file
   // as it is, decoded: its own length, no Content-Encoding.
+  //
+  // The file is read as fast as it arrives, whatever pace the compiler takes it at, and copied
+  // into place as it comes: so its hash is computed as soon as its last byte is in, while the
+  // compiler still has some of it to take.
   function checkedWasm(response) {
     if (!response.ok || !response.body) return response;
-    const chunks = [];
+    const whole = new Uint8Array(wasmLength);
     let received = 0;
     const mismatch = () => {
       staleProgram.remember();
       return new Error("valmora.wasm gehört nicht zu dieser Version von Valmora.");
     };
+    const unbounded = { highWaterMark: Infinity };
     const checked = response.body.pipeThrough(new TransformStream({
       transform(chunk, controller) {
+        if (received + chunk.byteLength > wasmLength) throw mismatch();
+        whole.set(chunk, received);
         received += chunk.byteLength;
-        if (received > wasmLength) throw mismatch();
-        chunks.push(chunk);
         controller.enqueue(chunk);
       },
       async flush() {
-        const digest = await crypto.subtle.digest("SHA-256", await new Blob(chunks).arrayBuffer());
-        chunks.length = 0;
+        if (received !== wasmLength) throw mismatch();
+        const digest = await crypto.subtle.digest("SHA-256", whole);
         if (integrityOf(digest) !== build.wasmIntegrity) throw mismatch();
       }
-    }));
+    }, unbounded, unbounded));
     const headers = new Headers(response.headers);
     headers.delete("Content-Encoding");
     headers.set("Content-Length", String(wasmLength));
