@@ -40,14 +40,28 @@ qt_compiler=$(emcc --version 2>/dev/null | head -n1) || true
 qt_toolchain=$here/cmake/toolchains/emscripten-qt.cmake
 qt_toolchain_name=toolchain-wasm.cmake
 
-# Qt embeds three fonts into its WebAssembly platform plugin; the program carries its own
-# (DejaVu Sans Condensed), and DejaVu Sans and DejaVu Sans Mono would add 0.5 MB (gzip) to
-# every download, so only the small default face is embedded. Qt 6.4's plugin loads its fonts
-# in order and stops at the first missing one, DejaVu Sans Mono, so it registers none: a
-# program must add its own with QFontDatabase::addApplicationFont and make one the
-# application font before it shows a window, else every text is drawn as boxes.
-embedded_fonts=(Vera.ttf)
-qt_key_extra="${embedded_fonts[*]}"
+# Files that Qt builds into its libraries and the program never uses, left out of its source
+# before the build, as every byte of them is downloaded by each visitor:
+# - the three fonts of the WebAssembly platform plugin (Vera, DejaVu Sans, DejaVu Sans Mono).
+#   The program carries its own (DejaVu Sans Condensed) and makes it the application font
+#   before it shows a window. The plugin registers its fonts in order and stops at the first
+#   missing one, so with one gone it registered none of them anyway.
+# - the images of the widget styles and of the message box: the standard icons of file
+#   dialogs, tool bars, dock widgets and title bars, the macOS style's, Qt's logo; 0.35 MB,
+#   which Brotli cannot make smaller, as they are PNG. The program's message box takes its
+#   icon from the style's code, and the plugin draws window title bars from its own. The two
+#   calls by which QApplication registers these resources go with them.
+qt_left_out_lists=(
+  src/plugins/platforms/wasm/CMakeLists.txt:wasmfonts_resource_files
+  src/widgets/CMakeLists.txt:qstyle_resource_files
+  src/widgets/CMakeLists.txt:qstyle1_resource_files
+  src/widgets/CMakeLists.txt:qmessagebox_resource_files
+)
+qt_left_out_lines=(
+  'src/widgets/kernel/qapplication.cpp:Q_INIT_RESOURCE(qstyle);'
+  'src/widgets/kernel/qapplication.cpp:Q_INIT_RESOURCE(qmessagebox);'
+)
+qt_key_extra="${qt_left_out_lists[*]} ${qt_left_out_lines[*]}"
 
 # Only Core, Gui, Widgets and the WebAssembly platform plugin (OpenGL stays, as the plugin's
 # OpenGL windows draw through WebGL; raster windows go through the canvas's 2D context), without
@@ -93,12 +107,20 @@ WRAPPER
   done
 }
 
+# Each list is emptied (set(NAME) alone) and each line removed; a source that lacks one stops
+# the build, so that a new Qt cannot bring them back unnoticed.
 qt_prepare_source() {
-  local fonts
-  fonts=$(printf ' "${QtBase_SOURCE_DIR}/src/3rdparty/wasm/%s"' "${embedded_fonts[@]}")
-  sed -i "/^set(wasmfonts_resource_files/,/^)/c\\set(wasmfonts_resource_files$fonts)" \
-    "$src/src/plugins/platforms/wasm/CMakeLists.txt"
-  grep -A1 '^set(wasmfonts_resource_files' "$src/src/plugins/platforms/wasm/CMakeLists.txt" >&2
+  local entry file name
+  for entry in "${qt_left_out_lists[@]}"; do
+    file=$src/${entry%%:*} name=${entry#*:}
+    grep -q "^ *set($name\$" "$file" || { echo "no list $name in $file" >&2; return 1; }
+    sed -i "/^ *set($name\$/,/^ *)\$/c\\set($name)" "$file"
+  done
+  for entry in "${qt_left_out_lines[@]}"; do
+    file=$src/${entry%%:*} name=${entry#*:}
+    grep -qxF "    $name" "$file" || { echo "no line $name in $file" >&2; return 1; }
+    sed -i "/^    ${name//[()]/.}\$/d" "$file"
+  done
 }
 
 # Qt's CMake reads the emscripten version through EMSDK.

@@ -79,8 +79,9 @@ RULES = {
     "xcb-xinput": lambda f, m, p: m("Gui") and f("xcb"),
     "cocoa-platform-plugin": lambda f, m, p: p == "macos",
     "android-native-style": lambda f, m, p: p == "android",
-    "vera_font": lambda f, m, p: p == "wasm",
-    "dejayvu": lambda f, m, p: p == "wasm",
+    # The fonts of the WebAssembly platform plugin: scripts/build-qt-wasm.sh leaves them out.
+    "vera_font": lambda f, m, p: False,
+    "dejayvu": lambda f, m, p: False,
     # Other modules
     "libpsl": lambda f, m, p: m("Network"),
     "psl": lambda f, m, p: m("Network"),
