@@ -119,7 +119,7 @@ qt_prepare_source() {
   for entry in "${qt_left_out_lines[@]}"; do
     file=$src/${entry%%:*} name=${entry#*:}
     grep -qxF "    $name" "$file" || { echo "no line $name in $file" >&2; return 1; }
-    sed -i "/^    ${name//[()]/.}\$/d" "$file"
+    grep -vxF "    $name" "$file" >"$file.kept" && mv "$file.kept" "$file"
   done
 }
 
