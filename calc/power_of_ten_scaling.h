@@ -42,18 +42,14 @@ struct Normal {
   std::uint64_t significand;
 };
 
-// One step of the short way, rounded by the funnel of Extended. A result below the normal
-// range is left unrounded with its exponent below 1: the exponent only falls from there, so
-// Scale sees it at the end and takes the general way.
+// One step of the short way, rounded as the funnel of Extended rounds a normal result, with
+// the exponent unbounded: every factor is at least one, so the exponent moves one way only,
+// and ScaleByPowerOfTen tests once, at the end, that it stayed in the normal range. Where it
+// did not, the general way computes the value again.
 inline void RoundStep(Normal& x, int exponent, const extended_internal::SignificandResult& exact) {
-  if (exponent < 1) [[unlikely]] {
-    x.exponent = exponent;
-    return;
-  }
-  const extended_internal::Rounded rounded =
-      extended_internal::RoundPack<extended_internal::ExtendedFormat>(
-          false, exponent, exact.significand, exact.extra);
-  x = {rounded.exponent, rounded.significand};
+  std::uint64_t significand = exact.significand;
+  rounding::RoundUnbounded<extended_internal::ExtendedFormat>(exponent, significand, exact.extra);
+  x = {exponent, significand};
 }
 
 struct MultiplyStep {

@@ -6,7 +6,8 @@
 // The rounding funnel: RoundPack rounds an exact result once to the 80-bit format or to a
 // double, to nearest with ties to even, with the format's subnormals and its overflow. Every
 // rounding of the calculation goes through it: the operations of Extended, the short way of
-// ScaleByPowerOfTen and the narrowing to a double.
+// ScaleByPowerOfTen (through RoundUnbounded, its short way alone) and the narrowing to a
+// double.
 //
 // As SoftFloat's roundPackToF64 does, one test of the exponent sends a result that lies in
 // the format's normal range, below its top binade, the short way; there the rounding's carry
@@ -138,6 +139,15 @@ inline Rounded RoundPack(bool negative, int exponent, std::uint64_t significand,
   }
   detail::RoundToNearest<Format>(exponent, significand, extra);
   return {negative, exponent, significand};
+}
+
+// RoundPack's short way without its test of the exponent, for a chain of roundings whose
+// exponents move one way only, which the caller tests once, at the end: the exponent is left
+// unbounded, a carry out of the top binade going one past the format's largest.
+template <class Format>
+[[gnu::always_inline]] inline void RoundUnbounded(int& exponent, std::uint64_t& significand,
+                                                  std::uint64_t extra) {
+  detail::RoundToNearest<Format>(exponent, significand, extra);
 }
 
 // The bits of a double that RoundPack<DoubleFormat> gave: a normal, subnormal or zero value,
