@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <random>
 
 #include "calc/bit_cast.h"
@@ -97,6 +98,19 @@ std::vector<double> WholeRangeValues() {
     if (std::isfinite(value)) values.push_back(value);
   }
   return values;
+}
+
+std::vector<std::uint32_t> ShuffledPasses(std::size_t set_size) {
+  constexpr std::size_t kLeastVisits = 65536;
+  std::mt19937_64 random(kSeed);
+  std::vector<std::uint32_t> pass(set_size);
+  std::iota(pass.begin(), pass.end(), 0u);
+  std::vector<std::uint32_t> passes;
+  while (passes.size() < kLeastVisits) {
+    std::shuffle(pass.begin(), pass.end(), random);
+    passes.insert(passes.end(), pass.begin(), pass.end());
+  }
+  return passes;
 }
 
 const calc::StageTexts& Example1() {

@@ -7,6 +7,8 @@
 // with the program's decimal comma (for ParseRealNumber) and once with a point (for the C
 // library and std::from_chars, which know no other mark).
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ std::vector<double> ResultValues();
 // Finite doubles drawn uniformly over their bit patterns with a fixed seed, so that every
 // binary exponent, subnormals included, is about equally likely.
 std::vector<double> WholeRangeValues();
+
+// An order for visiting a set of this size again and again: pass after pass over the whole
+// set, each pass shuffled anew, at least 65536 visits before the order repeats. Visited in the
+// same order on every pass, a thousand inputs are few enough for the processor's branch
+// predictor to learn the way of every branch for every input, the branches on the digits too,
+// which no caller can foresee.
+std::vector<std::uint32_t> ShuffledPasses(std::size_t set_size);
 
 // The first worked example as typed with a decimal comma, and the eight calls it makes to the
 // output, in order: what a stage benchmark runs, and checks once before it times.

@@ -13,8 +13,10 @@ Arm and so on), since the figures differ most between processors.
 
 Every figure is a median over repetitions, and every ratio compares two programs or
 functions measured in the same run on the same inputs. Conversion ratios are the peer's time
-divided by ours (above 1: ours is faster), each the smaller of its two input sets; the
-start-up ratios are the program's figure divided by the minimal Qt window's.
+divided by ours (above 1: ours is faster), each the smaller of its two input sets visited in
+the same order on every pass; the lines before the summary give them also with the passes
+shuffled, where the processor cannot have learned the ways of the branches. The start-up
+ratios are the program's figure divided by the minimal Qt window's.
 
 Start-up: both programs start alternately on a private Xvfb display, under the xcb platform,
 with Qt's own event log switched on (QT_LOGGING_RULES, nothing of ours). The time runs from
@@ -66,6 +68,9 @@ def run_benchmark(binary, name_filter, repetitions, min_time=0.1):
 
 
 def conversion_ratios(build):
+    """The summary's ratios, from the inputs in the same order on every pass; the ratios with
+    the passes shuffled, where the branch predictor cannot have learned the inputs, are
+    printed beside them."""
     times = run_benchmark(os.path.join(build, "bin", "calc_bench"), "BM_(Parse|Format)_",
                           REPETITIONS)
     median = {name: statistics.median(t) for name, t in times.items()}
@@ -75,11 +80,14 @@ def conversion_ratios(build):
         for peer_key, peer in peers:
             per_set = []
             for s in (0, 1):
-                ours = median[f"BM_{kind}_Ours/set:{s}"]
-                theirs = median[f"BM_{kind}_{peer}/set:{s}"]
-                per_set.append(theirs / ours)
-                print(f"{kind.lower()} set {s}: ours {ours:.1f} ns, {peer_key} {theirs:.1f} ns,"
-                      f" ratio {theirs / ours:.2f}")
+                for shuffled, order in ((0, "same order"), (1, "shuffled")):
+                    args = f"set:{s}/shuffled:{shuffled}"
+                    ours = median[f"BM_{kind}_Ours/{args}"]
+                    theirs = median[f"BM_{kind}_{peer}/{args}"]
+                    if not shuffled:
+                        per_set.append(theirs / ours)
+                    print(f"{kind.lower()} set {s}, {order}: ours {ours:.1f} ns,"
+                          f" {peer_key} {theirs:.1f} ns, ratio {theirs / ours:.2f}")
             ratios[f"{kind.lower()}_vs_{peer_key}"] = min(per_set)
     return ratios
 
