@@ -36,9 +36,10 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 
 // The nearest integer to s, ties to even, for 1 <= s < 2^64: only the bits below the binary
 // point are dropped, so that it is exact.
-std::uint64_t NearestInteger(Extended s) {
-  const int shift = 63 - s.BinaryExponent();  // 0 to 63
-  const std::uint64_t significand = s.Significand();
+std::uint64_t NearestInteger(scaling::Normal s) {
+  const int shift = 63 - (s.exponent - Extended::kBias);
+  assert(shift >= 0 && shift <= 63);
+  const std::uint64_t significand = s.significand;
   if (shift == 0) return significand;
   const std::uint64_t kept = significand >> shift;
   const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
@@ -138,9 +139,14 @@ int WriteFifteenDigits(std::uint64_t value, char* digits) {
 
 // Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
 // returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
-int DecimalDigits(Extended x, char* digits, int& count) {
+int DecimalDigits(double magnitude, char* digits, int& count) {
   static_assert((-1 >> 1) == -1, "right shift must round toward minus infinity");
-  int k = ((x.BinaryExponent() * 19728) >> 16) + 1;  // never more than one too low
+  // Every double, subnormals too, is a normal 80-bit value, and so is every step of its
+  // scaling to 18 digits, which lies between the double and 10^19: the scaling takes the
+  // short way alone.
+  const Extended extended(magnitude);
+  const scaling::Normal x{extended.SignExponent(), extended.Significand()};
+  int k = (((x.exponent - Extended::kBias) * 19728) >> 16) + 1;  // never more than one too low
 
   // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
   // too high only far below 1E-200; one retry then settles it. The scaled value lies between
@@ -149,7 +155,7 @@ int DecimalDigits(Extended x, char* digits, int& count) {
   constexpr std::uint64_t k10To18 = 1000000000000000000u;
   std::uint64_t n = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    n = NearestInteger(ScaleByPowerOfTen(x, 18 - k));
+    n = NearestInteger(scaling::ScaleWithinRange(x, 18 - k));
     if (n >= k10To18) {
       // round(s / 10), in integers: s / 10 lies below 2^61, so its 80-bit value keeps three
       // bits below the point, too many for any tenth but five to round onto a half. Only
@@ -243,7 +249,7 @@ char* FormatRealNumber(double value, const NumberSettings& settings, char* out) 
 
   char digits[16];
   int count = 0;
-  const int k = DecimalDigits(Extended(std::fabs(value)), digits, count);
+  const int k = DecimalDigits(std::fabs(value), digits, count);
   const char mark = settings.DecimalMark;
   static constexpr char kZeros[] = "000000000000000";
   const auto zeros = [&out](int length) {

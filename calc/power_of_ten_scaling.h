@@ -77,6 +77,17 @@ Value ApplyFactors(Value x, unsigned magnitude, Step step) {
   return x;
 }
 
+// x * 10^e for e < 5120 the short way alone, as ScaleByPowerOfTen gives it for a value that
+// ends in the normal range: for a caller that knows it does. Every factor is at least one, so
+// the exponent moves one way only: where the last step ends in the normal range, so did every
+// step before it.
+[[gnu::always_inline]] inline Normal ScaleWithinRange(Normal x, int e) {
+  const bool divide = e < 0;
+  const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
+  return divide ? ApplyFactors(x, magnitude, DivideStep())
+                : ApplyFactors(x, magnitude, MultiplyStep());
+}
+
 }  // namespace calc::scaling
 
 namespace calc {
@@ -88,15 +99,9 @@ namespace calc {
 [[gnu::always_inline]] inline Extended ScaleByPowerOfTen(Extended x, int e) {
   assert(e < 5120);
   if (e == 0) return x;
-  // Every factor is at least one, so the exponent moves one way only: where the last step
-  // ends in the normal range, so did every step before it.
   if (e > scaling::kZeroAtOrBelow && extended_internal::IsOrdinary(x)) {
-    const bool divide = e < 0;
-    const unsigned magnitude = divide ? 0u - static_cast<unsigned>(e) : static_cast<unsigned>(e);
-    const scaling::Normal start{x.SignExponent() & Extended::kExponentField, x.Significand()};
-    const scaling::Normal end =
-        divide ? scaling::ApplyFactors(start, magnitude, scaling::DivideStep())
-               : scaling::ApplyFactors(start, magnitude, scaling::MultiplyStep());
+    const scaling::Normal end = scaling::ScaleWithinRange(
+        {x.SignExponent() & Extended::kExponentField, x.Significand()}, e);
     if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
       const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
       return Extended::FromBits(
