@@ -241,15 +241,28 @@ Extended DigitsStepByStep(const RealText& parts) {
 // The value of a scanned text; nullopt when a step overflows the 80-bit range. A value below
 // it becomes subnormal or zero.
 std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
-  // The integer where it is exact, which is always finite; else the 80-bit steps.
+  // A scale far below the tables' range gives zero all the same, and stays an int.
+  const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
+  const std::uint16_t sign = parts.negative ? Extended::kSignBit : 0;
+  // The short way: the digits' integer, exact and not zero, is a normal value, and where its
+  // scaling ends in the normal range, it took no other way.
+  if (parts.exact && parts.whole != 0 && e != scaling::kZeroAtOrBelow) [[likely]] {
+    const int shift = std::countl_zero(parts.whole);
+    scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
+    if (e != 0) value = scaling::ScaleWithinRange(value, e);
+    if (value.exponent >= 1 && value.exponent <= Extended::kMaxExponent) {
+      return Extended::FromBits(static_cast<std::uint16_t>(sign | value.exponent),
+                                value.significand);
+    }
+  }
+  // Else the general way: the integer where it is exact, which is always finite, or else the
+  // 80-bit steps.
   Extended digits = Extended::FromUint64(parts.whole);
-  if (!parts.exact) [[unlikely]] {
+  if (!parts.exact) {
     digits = DigitsStepByStep(parts);
     if (!digits.IsFinite()) return std::nullopt;
   }
-  // A scale far below the tables' range gives zero all the same, and stays an int.
-  const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
-  const Extended value = ScaleByPowerOfTen(digits, e);
+  const Extended value = e == 0 ? digits : scaling::ScaleInGeneral(digits, e);
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
 }
