@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "calc/bit_cast.h"
 #include "calc/extended.h"
 #include "calc/power_of_ten_scaling.h"
 
@@ -112,7 +113,7 @@ int WriteFifteenDigits(std::uint64_t value, char* digits) {
   const __m128i values = SixteenDigitValues(value);
   const __m128i text = _mm_add_epi8(_mm_srli_si128(values, 1), _mm_set1_epi8('0'));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), text);
-  if (value % 10 != 0) return 15;
+  if ((_mm_extract_epi16(values, 7) >> 8) != 0) return 15;  // the last digit, in the top byte
   const auto zeros =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
   return 15 - std::countl_zero(static_cast<std::uint16_t>(~zeros));
@@ -137,15 +138,21 @@ int WriteFifteenDigits(std::uint64_t value, char* digits) {
 #endif
 }
 
-// Writes the magnitude's decimal digits D, 1 to 15 of them with the first nonzero, and
-// returns k with |d| = 0.D * 10^k, as the formatter's two roundings give them.
+// Writes the decimal digits D of a finite magnitude above zero, 1 to 15 of them with the first
+// nonzero, and returns k with magnitude = 0.D * 10^k, as the formatter's two roundings give
+// them.
 int DecimalDigits(double magnitude, char* digits, int& count) {
   static_assert((-1 >> 1) == -1, "right shift must round toward minus infinity");
   // Every double, subnormals too, is a normal 80-bit value, and so is every step of its
   // scaling to 18 digits, which lies between the double and 10^19: the scaling takes the
   // short way alone.
-  const Extended extended(magnitude);
-  const scaling::Normal x{extended.SignExponent(), extended.Significand()};
+  const auto bits = BitCast<std::uint64_t>(magnitude);
+  const auto field = static_cast<int>(bits >> 52);
+  scaling::Normal x{field - 1023 + Extended::kBias, (bits << 11) | Extended::kIntegerBit};
+  if (field == 0) [[unlikely]] {  // a subnormal double
+    const Extended normal(magnitude);
+    x = {normal.SignExponent(), normal.Significand()};
+  }
   int k = (((x.exponent - Extended::kBias) * 19728) >> 16) + 1;  // never more than one too low
 
   // First rounding: to an 18-digit integer in 80-bit arithmetic. The estimate of k can be one
