@@ -114,18 +114,14 @@ struct RealText {
 constexpr std::uint64_t kWholeLimit = (UINT64_MAX - 9) / 10;
 constexpr std::size_t kAlwaysExactDigits = 19;
 
-// Whether all the text bytes in a word (four or eight) are digits.
+// Whether all the text bytes in a word (four or eight) are digits. A byte is one exactly when
+// neither adding 0x46 nor taking 0x30 from it sets its top bit. Where a byte carries or borrows
+// into the next, it is no digit, and neither is any byte that the carry or borrow could hide:
+// the lowest byte that is no digit always shows.
 template <typename Word>
 bool AllAreDigits(Word bytes) {
   constexpr Word kEachByte = static_cast<Word>(~Word{0}) / 0xFF;  // 0x0101...01
-  // Zero exactly in the bytes of '0' to '9': the high nibble 3, and still 3 after adding 6.
-  // A carry out of a byte comes only from one that is no digit, and only reaches later bytes,
-  // so the first byte that is no digit always shows.
-  const Word high_nibbles = 0xF0 * kEachByte;
-  const Word not_digits =
-      ((bytes & high_nibbles) | (((bytes + 0x06 * kEachByte) & high_nibbles) >> 4)) ^
-      (0x33 * kEachByte);
-  return not_digits == 0;
+  return (((bytes + 0x46 * kEachByte) | (bytes - 0x30 * kEachByte)) & (0x80 * kEachByte)) == 0;
 }
 
 // The value of eight digits, the first in the lowest byte.
@@ -218,8 +214,13 @@ bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
     ++p;
     bool negative_exponent = false;
     if (p != end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
-    // At most 4999: a digit after a value of 500 or more stays unread, and fails below.
+    // At most 4999: a digit after a value of 500 or more stays unread, and fails below. Three
+    // digits that end the text, the most a double's exponent has, take no test of the value.
     int x = 0;
+    if (end - p == 3 && IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[2])) {
+      x = (DigitValue(p[0]) * 10 + DigitValue(p[1])) * 10 + DigitValue(p[2]);
+      p = end;
+    }
     for (; p != end && IsDigit(*p) && x < 500; ++p) x = x * 10 + DigitValue(*p);
     parts.e += negative_exponent ? -x : x;
   }

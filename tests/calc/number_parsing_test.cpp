@@ -243,6 +243,46 @@ TEST(ParseRealNumber, DigitsMatchTheRoundedStepsAroundTwoToThe64) {
   }
 }
 
+// The digits are read eight and four at a time where they can be. Every byte value in every
+// place of such words (among them those that carry or borrow into the next byte in the test
+// of a word) reads as a digit exactly when it is one: a digit gives the digits' value, and any
+// other byte that is valid nowhere makes the text invalid.
+TEST(ParseRealNumber, EveryByteInEveryPlaceOfTheDigits) {
+  // Digits, the mark, the exponent, signs and blanks are valid in some places.
+  const std::string_view kValidElsewhere = "0123456789,Ee+- ";
+  for (const std::string digits : {"1234567", "123456789012", "1234567890123456"}) {
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text = digits;
+        text[place] = static_cast<char>(byte);
+        if (byte >= '0' && byte <= '9') {
+          EXPECT_EQ(Bits(ParseRealNumber(text, kComma)), Bits(DigitsStepByStep(text))) << text;
+        } else if (kValidElsewhere.find(static_cast<char>(byte)) == std::string_view::npos) {
+          EXPECT_THROW(ParseRealNumber(text, kComma), ConversionError) << place << ": " << byte;
+        }
+      }
+    }
+  }
+}
+
+// Three exponent digits that end the text are read at once; any other exponent digit by digit.
+TEST(ParseRealNumber, ExponentDigitsAtTheEndAndElsewhere) {
+  const struct {
+    const char* text;
+    int exponent;
+  } cases[] = {{"7E123", 123},   {"7E-123", -123}, {"7E+050", 50}, {"7E999", 999},
+               {"7E-999", -999}, {"7E123 ", 123},  {"7E12", 12},   {"7E1234", 1234},
+               {"7E0999", 999},  {"7E00005", 5},   {"-7E123", 123}};
+  for (const auto& c : cases) {
+    const Extended seven = c.text[0] == '-' ? -Extended(7) : Extended(7);
+    EXPECT_EQ(Bits(ParseRealNumber(c.text, kComma)), Bits(ScaleByPowerOfTen(seven, c.exponent)))
+        << c.text;
+  }
+  for (const char* text : {"7E12a", "7E1a3", "7E-1 3", "7E5000"}) {
+    EXPECT_THROW(ParseRealNumber(text, kComma), ConversionError) << text;
+  }
+}
+
 // The digits are read eight, four and one at a time: the mark in every place of runs that end
 // at each of those steps, with and without an exponent after them, gives the digits taken
 // step by step, scaled by the power of the digits after the mark.
