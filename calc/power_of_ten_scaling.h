@@ -7,10 +7,12 @@
 // at most three rounded 80-bit steps by the entries of three tables (10^i, 10^(32*i) and
 // 10^(512*i)), the smallest factor first, dividing for a negative e.
 //
-// It is inlined into both of its callers: a normal value whose steps all stay normal takes
-// the short way on the bare significand, rounded through the funnel of Extended. Everything
+// It goes one of two ways, with the same result. A normal value whose steps all stay normal
+// takes the short way, ScaleWithinRange, on the bare significand, rounded through the funnel of
+// Extended; the parser and the formatter call it inline on their values' parts. Everything
 // else (zeros, subnormals, infinities, NaNs, steps beyond the normal range) goes the general
-// way out of line, through the operations of Extended, with the same result.
+// way out of line, ScaleInGeneral, through the operations of Extended. ScaleByPowerOfTen
+// chooses the way for any value.
 
 #include <cassert>
 #include <cstdint>
@@ -44,8 +46,8 @@ struct Normal {
 
 // One step of the short way, rounded as the funnel of Extended rounds a normal result, with
 // the exponent unbounded: every factor is at least one, so the exponent moves one way only,
-// and ScaleByPowerOfTen tests once, at the end, that it stayed in the normal range. Where it
-// did not, the general way computes the value again.
+// and one test at the end tells whether every step stayed in the normal range. Where one did
+// not, the general way computes the value again.
 inline void RoundStep(Normal& x, int exponent, const extended_internal::SignificandResult& exact) {
   std::uint64_t significand = exact.significand;
   rounding::RoundUnbounded<extended_internal::ExtendedFormat>(exponent, significand, exact.extra);
