@@ -141,6 +141,16 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
   return (bytes & 0xFFu) * 100 + ((bytes >> 16) & 0xFFu);
 }
 
+// Gathers the at most three digits from p on, which a byte that is no digit ends within the
+// next four, into whole and returns their end; no test of the text's end is needed.
+[[gnu::always_inline]] inline const char* TakeFewDigits(const char* p, std::uint64_t& whole) {
+  for (int i = 0; i < 3; ++i, ++p) {
+    if (!IsDigit(*p)) return p;
+    whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+  }
+  return p;
+}
+
 // Gathers the digits from p on into whole and returns the end of the digits: eight at a time
 // while eight bytes of text remain and all are digits, then four where four are, then one by
 // one. Where the digits end is left to these branches rather than computed from the bytes, so
@@ -153,17 +163,25 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
     while (end - p >= 8) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
-      if (!AllAreDigits(bytes)) break;
+      if (!AllAreDigits(bytes)) {
+        // A byte that is no digit ends the digits within these eight.
+        std::uint32_t four;
+        std::memcpy(&four, p, 4);
+        if (AllAreDigits(four)) {
+          whole = whole * 10000u + FourDigitsValue(four);
+          p += 4;
+        }
+        return TakeFewDigits(p, whole);
+      }
       whole = whole * 100000000u + EightDigitsValue(bytes);
       p += 8;
     }
     if (end - p >= 4) {
       std::uint32_t bytes;
       std::memcpy(&bytes, p, 4);
-      if (AllAreDigits(bytes)) {
-        whole = whole * 10000u + FourDigitsValue(bytes);
-        p += 4;
-      }
+      if (!AllAreDigits(bytes)) return TakeFewDigits(p, whole);
+      whole = whole * 10000u + FourDigitsValue(bytes);
+      p += 4;
     }
   }
   for (; p != end && IsDigit(*p); ++p) {
