@@ -6,10 +6,10 @@
 // iteration and counts one item per text or value, so the items-per-second figures compare
 // directly.
 //
-// Each runs twice over its set: in the same order on every pass, and shuffled anew on every
-// pass (bench::ShuffledPasses). The processor learns the first order, the ways of the
-// branches on the digits included; the second shows what the branches cost where the inputs
-// are new to it.
+// Each runs twice over its set: in the same order on every pass, and in a new order on every
+// pass, the orders repeating only after 65536 visits (bench::ShuffledPasses). The processor
+// learns the first, the ways of the branches on the digits included; the second shows what
+// the branches cost where the inputs are new to it.
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +43,8 @@ const std::vector<double>& Values(int set) {
   return set == 0 ? results : whole_range;
 }
 
-// Converts set once per iteration, in the order of range(1): 0, the same on every pass; 1,
-// shuffled anew on every pass.
+// Converts set once per iteration, in the order of range(1): 0, the same on every pass; 1, the
+// next of its shuffled passes.
 template <typename Input, typename Convert>
 void Run(benchmark::State& state, const std::vector<Input>& set, Convert convert) {
   if (state.range(1) == 0) {
