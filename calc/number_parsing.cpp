@@ -164,7 +164,8 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
       std::uint64_t bytes;
       std::memcpy(&bytes, p, 8);
       if (!AllAreDigits(bytes)) {
-        // A byte that is no digit ends the digits within these eight.
+        // A byte that is no digit ends the digits within these eight. The four-digit step below
+        // is written out again here: sharing it through a flag cost 17-digit texts 2 %.
         std::uint32_t four;
         std::memcpy(&four, p, 4);
         if (AllAreDigits(four)) {
@@ -262,17 +263,13 @@ Extended DigitsStepByStep(const RealText& parts) {
 std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
   // A scale far below the tables' range gives zero all the same, and stays an int.
   const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
-  const std::uint16_t sign = parts.negative ? Extended::kSignBit : 0;
   // The short way: the digits' integer, exact and not zero, is a normal value, and where its
   // scaling ends in the normal range, it took no other way.
   if (parts.exact && parts.whole != 0 && e != scaling::kZeroAtOrBelow) [[likely]] {
     const int shift = std::countl_zero(parts.whole);
     scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
     if (e != 0) value = scaling::ScaleWithinRange(value, e);
-    if (value.exponent >= 1 && value.exponent <= Extended::kMaxExponent) {
-      return Extended::FromBits(static_cast<std::uint16_t>(sign | value.exponent),
-                                value.significand);
-    }
+    if (value.InRange()) return value.WithSign(parts.negative ? Extended::kSignBit : 0);
   }
   // Else the general way: the integer where it is exact, which is always finite, or else the
   // 80-bit steps.

@@ -42,6 +42,13 @@ Extended ScaleInGeneral(Extended x, int e);
 struct Normal {
   int exponent;
   std::uint64_t significand;
+
+  // Whether the exponent, which the short way leaves unbounded, lies in the normal range.
+  bool InRange() const { return exponent >= 1 && exponent <= Extended::kMaxExponent; }
+  // The value with the sign bit given (Extended::kSignBit or 0), for an exponent in the range.
+  Extended WithSign(std::uint16_t sign) const {
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
+  }
 };
 
 // One step of the short way, rounded as the funnel of Extended rounds a normal result, with
@@ -104,11 +111,7 @@ namespace calc {
   if (e > scaling::kZeroAtOrBelow && extended_internal::IsOrdinary(x)) {
     const scaling::Normal end = scaling::ScaleWithinRange(
         {x.SignExponent() & Extended::kExponentField, x.Significand()}, e);
-    if (end.exponent >= 1 && end.exponent <= Extended::kMaxExponent) {
-      const auto sign = static_cast<unsigned>(x.SignExponent() & Extended::kSignBit);
-      return Extended::FromBits(
-          static_cast<std::uint16_t>(sign | static_cast<unsigned>(end.exponent)), end.significand);
-    }
+    if (end.InRange()) return end.WithSign(x.SignExponent() & Extended::kSignBit);
   }
   return scaling::ScaleInGeneral(x, e);
 }
