@@ -22,8 +22,10 @@
 namespace calc {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int DigitValue(char c) { return c - '0'; }
+// The value of a digit, and above 9 for every other byte: one subtraction serves both the test
+// and the value.
+unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+bool IsDigit(char c) { return DigitValue(c) <= 9; }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,7 +54,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative)
   std::uint32_t a = 0;
   for (const char c : digits) {
     if (!IsDigit(c) || a > 214748364u) return std::nullopt;
-    a = a * 10 + static_cast<std::uint32_t>(DigitValue(c));
+    a = a * 10 + DigitValue(c);
   }
   if (!negative) {
     if (a > 2147483647u) return std::nullopt;
@@ -146,7 +148,7 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
 [[gnu::always_inline]] inline const char* TakeFewDigits(const char* p, std::uint64_t& whole) {
   for (int i = 0; i < 3; ++i, ++p) {
     if (!IsDigit(*p)) return p;
-    whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+    whole = whole * 10 + DigitValue(*p);
   }
   return p;
 }
@@ -186,7 +188,7 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
     }
   }
   for (; p != end && IsDigit(*p); ++p) {
-    whole = whole * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+    whole = whole * 10 + DigitValue(*p);
   }
   return p;
 }
@@ -200,7 +202,7 @@ void TakeManyDigits(RealText& parts) {
         parts.exact = false;  // and stays so: the whole no longer changes
         return;
       }
-      parts.whole = parts.whole * 10 + static_cast<std::uint64_t>(DigitValue(c));
+      parts.whole = parts.whole * 10 + DigitValue(c);
     }
   }
 }
@@ -237,10 +239,10 @@ bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
     // digits that end the text, the most a double's exponent has, take no test of the value.
     int x = 0;
     if (end - p == 3 && IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[2])) {
-      x = (DigitValue(p[0]) * 10 + DigitValue(p[1])) * 10 + DigitValue(p[2]);
+      x = static_cast<int>((DigitValue(p[0]) * 10 + DigitValue(p[1])) * 10 + DigitValue(p[2]));
       p = end;
     }
-    for (; p != end && IsDigit(*p) && x < 500; ++p) x = x * 10 + DigitValue(*p);
+    for (; p != end && IsDigit(*p) && x < 500; ++p) x = x * 10 + static_cast<int>(DigitValue(*p));
     parts.e += negative_exponent ? -x : x;
   }
 
@@ -253,7 +255,7 @@ Extended DigitsStepByStep(const RealText& parts) {
   Extended v;
   const Extended ten(10);
   for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
-    for (const char c : digits) v = v * ten + Extended(DigitValue(c));
+    for (const char c : digits) v = v * ten + Extended(static_cast<std::int32_t>(DigitValue(c)));
   }
   return v;
 }
