@@ -106,8 +106,8 @@ struct RealText {
   std::string_view integer_digits;
   std::string_view fraction_digits;
   std::int64_t e = 0;       // the exponent read, less the number of fraction digits
-  std::uint64_t whole = 0;  // all digits as one integer, while `exact`
-  bool exact = true;        // no digit came after whole exceeded (2^64 - 1 - 9) / 10
+  std::uint64_t whole = 0;  // all digits as one integer, where `exact`
+  bool exact = true;        // at most 19 digits, or more that TakeManyDigits found exact
 };
 
 // Each digit makes v = (v * 10) + digit, two 80-bit roundings. While v * 10 + 9 stays below
@@ -196,10 +196,11 @@ std::uint32_t FourDigitsValue(std::uint32_t bytes) {
 // The whole of more than 19 digits, digit by digit, for as long as it stays exact.
 void TakeManyDigits(RealText& parts) {
   parts.whole = 0;
+  parts.exact = true;
   for (const std::string_view digits : {parts.integer_digits, parts.fraction_digits}) {
     for (const char c : digits) {
       if (parts.whole > kWholeLimit) {
-        parts.exact = false;  // and stays so: the whole no longer changes
+        parts.exact = false;  // the whole no longer changes
         return;
       }
       parts.whole = parts.whole * 10 + DigitValue(c);
@@ -207,8 +208,10 @@ void TakeManyDigits(RealText& parts) {
   }
 }
 
-// Reads the text's parts in order; false for an invalid text.
-bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
+// Reads the text's parts in order; false for an invalid text. Past 19 digits the whole has
+// wrapped around and `exact` is false: TakeManyDigits makes the whole again.
+[[gnu::always_inline]] inline bool ScanRealNumber(std::string_view text, char mark,
+                                                  RealText& parts) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && *p == ' ') ++p;
@@ -226,9 +229,7 @@ bool ScanRealNumber(std::string_view text, char mark, RealText& parts) {
     parts.fraction_digits = {fraction_begin, static_cast<std::size_t>(p - fraction_begin)};
   }
   if (!consumed) return false;  // a mark alone is a valid zero, nothing at all is not
-  if (parts.integer_digits.size() + parts.fraction_digits.size() > kAlwaysExactDigits) {
-    TakeManyDigits(parts);
-  }
+  parts.exact = parts.integer_digits.size() + parts.fraction_digits.size() <= kAlwaysExactDigits;
   parts.e = -static_cast<std::int64_t>(parts.fraction_digits.size());
 
   if (p != end && (*p == 'E' || *p == 'e')) {
@@ -260,21 +261,24 @@ Extended DigitsStepByStep(const RealText& parts) {
   return v;
 }
 
-// The value of a scanned text; nullopt when a step overflows the 80-bit range. A value below
-// it becomes subnormal or zero.
-std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
+// The short way, for the texts of almost every number: the digits' integer, exact and not
+// zero, is a normal value, and where its scaling ends in the normal range, it took no other
+// way. nullopt for every other text.
+[[gnu::always_inline]] inline std::optional<Extended> EvaluateShortWay(const RealText& parts) {
+  if (!parts.exact || parts.whole == 0 || parts.e <= scaling::kZeroAtOrBelow) return std::nullopt;
+  const int shift = std::countl_zero(parts.whole);
+  scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
+  if (parts.e != 0) value = scaling::ScaleWithinRange(value, static_cast<int>(parts.e));
+  if (!value.InRange()) return std::nullopt;
+  return value.WithSign(parts.negative ? Extended::kSignBit : 0);
+}
+
+// The value of any scanned text, through the operations of Extended: the integer where it is
+// exact, which is always finite, or else the 80-bit steps, scaled the general way. nullopt
+// when a step overflows the 80-bit range; a value below it becomes subnormal or zero.
+std::optional<Extended> EvaluateInGeneral(const RealText& parts) {
   // A scale far below the tables' range gives zero all the same, and stays an int.
   const auto e = static_cast<int>(std::max<std::int64_t>(parts.e, scaling::kZeroAtOrBelow));
-  // The short way: the digits' integer, exact and not zero, is a normal value, and where its
-  // scaling ends in the normal range, it took no other way.
-  if (parts.exact && parts.whole != 0 && e != scaling::kZeroAtOrBelow) [[likely]] {
-    const int shift = std::countl_zero(parts.whole);
-    scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
-    if (e != 0) value = scaling::ScaleWithinRange(value, e);
-    if (value.InRange()) return value.WithSign(parts.negative ? Extended::kSignBit : 0);
-  }
-  // Else the general way: the integer where it is exact, which is always finite, or else the
-  // 80-bit steps.
   Extended digits = Extended::FromUint64(parts.whole);
   if (!parts.exact) {
     digits = DigitsStepByStep(parts);
@@ -283,6 +287,19 @@ std::optional<Extended> EvaluateRealNumber(const RealText& parts) {
   const Extended value = e == 0 ? digits : scaling::ScaleInGeneral(digits, e);
   if (!value.IsFinite()) return std::nullopt;
   return parts.negative ? -value : value;
+}
+
+// Every text that the short way leaves, scanned again from its start: those of more than 19
+// digits, of a zero or of a value beyond the normal range, and the invalid ones. Out of line,
+// so that the short way makes no call but this one, at its end, and keeps its parts in
+// registers.
+[[gnu::noinline]] Extended ParseRealNumberInGeneral(std::string_view text, char mark) {
+  RealText parts;
+  if (ScanRealNumber(text, mark, parts)) {
+    if (!parts.exact) TakeManyDigits(parts);
+    if (const auto value = EvaluateInGeneral(parts)) return *value;
+  }
+  ThrowInvalid(text, " ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace
@@ -294,10 +311,11 @@ std::int32_t ParseWholeNumber(std::string_view text) {
 
 Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) {
   RealText parts;
-  if (ScanRealNumber(text, settings.DecimalMark, parts)) {
-    if (const auto value = EvaluateRealNumber(parts)) return *value;
+  if (ScanRealNumber(text, settings.DecimalMark, parts)) [[likely]] {
+    if (const auto value = EvaluateShortWay(parts)) [[likely]]
+      return *value;
   }
-  ThrowInvalid(text, " ist kein gültiger Gleitkommawert");
+  return ParseRealNumberInGeneral(text, settings.DecimalMark);
 }
 
 }  // namespace calc

@@ -76,9 +76,9 @@ struct DivideStep {
 };
 
 // Applies the factors of the three tables for 10^magnitude to x, smallest first, each one
-// rounded step.
+// rounded step. Inlined, also into the parser's short way, which then calls nothing.
 template <typename Step, typename Value>
-Value ApplyFactors(Value x, unsigned magnitude, Step step) {
+[[gnu::always_inline]] inline Value ApplyFactors(Value x, unsigned magnitude, Step step) {
   step(x, kPowersA[magnitude % 32]);
   const unsigned m = magnitude / 32;
   if (m % 16 != 0) step(x, kPowersB[m % 16 - 1]);
