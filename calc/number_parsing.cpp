@@ -214,9 +214,10 @@ void TakeManyDigits(RealText& parts) {
                                                   RealText& parts) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  while (p != end && *p == ' ') ++p;
-
-  if (p != end && (*p == '+' || *p == '-')) parts.negative = *p++ == '-';
+  if (p != end && !IsDigit(*p)) {  // blanks and a sign, or the mark or no number at all
+    while (p != end && *p == ' ') ++p;
+    if (p != end && (*p == '+' || *p == '-')) parts.negative = *p++ == '-';
+  }
 
   const char* const integer_begin = p;
   p = TakeDigits(p, end, parts.whole);
@@ -265,7 +266,9 @@ Extended DigitsStepByStep(const RealText& parts) {
 // zero, is a normal value, and where its scaling ends in the normal range, it took no other
 // way. nullopt for every other text.
 [[gnu::always_inline]] inline std::optional<Extended> EvaluateShortWay(const RealText& parts) {
-  if (!parts.exact || parts.whole == 0 || parts.e <= scaling::kZeroAtOrBelow) return std::nullopt;
+  // With at most 19 digits and an exponent read of at most 4999, e lies within the tables'
+  // range: between -5018 and 4999.
+  if (!parts.exact || parts.whole == 0) return std::nullopt;
   const int shift = std::countl_zero(parts.whole);
   scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
   if (parts.e != 0) value = scaling::ScaleWithinRange(value, static_cast<int>(parts.e));
