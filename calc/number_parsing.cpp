@@ -102,7 +102,10 @@ std::optional<std::int32_t> TryParseWholeNumber(std::string_view text) {
 
 // The parts of a real-number text, read without any arithmetic on reals.
 struct RealText {
-  bool negative = false;
+  // Extended::kSignBit for a text with '-': the bit itself, as wide as the field it goes into.
+  // A one-byte flag, which the compiler keeps on the stack, was read back 16 bits wide; the
+  // processor cannot forward that load from the byte's store, and every parse waited for it.
+  std::uint16_t sign = 0;
   std::string_view integer_digits;
   std::string_view fraction_digits;
   std::int64_t e = 0;       // the exponent read, less the number of fraction digits
@@ -216,7 +219,7 @@ void TakeManyDigits(RealText& parts) {
   const char* const end = p + text.size();
   if (p != end && !IsDigit(*p)) {  // blanks and a sign, or the mark or no number at all
     while (p != end && *p == ' ') ++p;
-    if (p != end && (*p == '+' || *p == '-')) parts.negative = *p++ == '-';
+    if (p != end && (*p == '+' || *p == '-')) parts.sign = *p++ == '-' ? Extended::kSignBit : 0;
   }
 
   const char* const integer_begin = p;
@@ -264,16 +267,17 @@ Extended DigitsStepByStep(const RealText& parts) {
 
 // The short way, for the texts of almost every number: the digits' integer, exact and not
 // zero, is a normal value, and where its scaling ends in the normal range, it took no other
-// way. nullopt for every other text.
-[[gnu::always_inline]] inline std::optional<Extended> EvaluateShortWay(const RealText& parts) {
+// way. false for every other text.
+[[gnu::always_inline]] inline bool EvaluateShortWay(const RealText& parts, Extended& value) {
   // With at most 19 digits and an exponent read of at most 4999, e lies within the tables'
   // range: between -5018 and 4999.
-  if (!parts.exact || parts.whole == 0) return std::nullopt;
+  if (!parts.exact || parts.whole == 0) return false;
   const int shift = std::countl_zero(parts.whole);
-  scaling::Normal value{Extended::kBias + 63 - shift, parts.whole << shift};
-  if (parts.e != 0) value = scaling::ScaleWithinRange(value, static_cast<int>(parts.e));
-  if (!value.InRange()) return std::nullopt;
-  return value.WithSign(parts.negative ? Extended::kSignBit : 0);
+  scaling::Normal scaled{Extended::kBias + 63 - shift, parts.whole << shift};
+  if (parts.e != 0) scaled = scaling::ScaleWithinRange(scaled, static_cast<int>(parts.e));
+  if (!scaled.InRange()) return false;
+  value = scaled.WithSign(parts.sign);
+  return true;
 }
 
 // The value of any scanned text, through the operations of Extended: the integer where it is
@@ -289,7 +293,7 @@ std::optional<Extended> EvaluateInGeneral(const RealText& parts) {
   }
   const Extended value = e == 0 ? digits : scaling::ScaleInGeneral(digits, e);
   if (!value.IsFinite()) return std::nullopt;
-  return parts.negative ? -value : value;
+  return parts.sign != 0 ? -value : value;
 }
 
 // Every text that the short way leaves, scanned again from its start: those of more than 19
@@ -314,9 +318,10 @@ std::int32_t ParseWholeNumber(std::string_view text) {
 
 Extended ParseRealNumber(std::string_view text, const NumberSettings& settings) {
   RealText parts;
-  if (ScanRealNumber(text, settings.DecimalMark, parts)) [[likely]] {
-    if (const auto value = EvaluateShortWay(parts)) [[likely]]
-      return *value;
+  Extended value;
+  if (ScanRealNumber(text, settings.DecimalMark, parts) && EvaluateShortWay(parts, value))
+      [[likely]] {
+    return value;
   }
   return ParseRealNumberInGeneral(text, settings.DecimalMark);
 }
