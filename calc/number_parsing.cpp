@@ -3,7 +3,9 @@
 
 // The parsers: ParseWholeNumber, and ParseRealNumber with its digit scanner, which gathers
 // the digits in an integer while the 80-bit steps would be exact, and its scaling of the
-// digits by the power of ten that the text gives.
+// digits by the power of ten that the text gives. ParseRealNumber takes almost every text the
+// short way, whose parts stay in registers; every other text, and every invalid one, it hands
+// to the general way, out of line, which scans it again.
 
 #include "calc/number_parsing.h"
 
