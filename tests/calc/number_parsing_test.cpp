@@ -283,6 +283,29 @@ TEST(ParseRealNumber, ExponentDigitsAtTheEndAndElsewhere) {
   }
 }
 
+// A value whose scaling leaves the normal range is read again the general way: a subnormal or
+// zero value with its sign, an infinite one as an invalid text.
+TEST(ParseRealNumber, ValuesBeyondTheNormalRange) {
+  const struct {
+    const char* text;
+    const char* digits;
+    int exponent;
+  } cases[] = {{"7E-4940", "7", -4940},
+               {"-7E-4945", "7", -4945},
+               {"12345678901234567E-4960", "12345678901234567", -4960},
+               {"-1234,5678E-4935", "12345678", -4939},
+               {"7E-4960", "7", -4960}};
+  for (const auto& c : cases) {
+    const Extended digits = DigitsStepByStep(c.digits);
+    const Extended value = ScaleByPowerOfTen(c.text[0] == '-' ? -digits : digits, c.exponent);
+    ASSERT_EQ(value.SignExponent() & Extended::kExponentField, 0) << c.text;  // subnormal or zero
+    EXPECT_EQ(Bits(ParseRealNumber(c.text, kComma)), Bits(value)) << c.text;
+  }
+  for (const char* text : {"7E4932", "-1,5E4932", "99999999999999999999E4913"}) {
+    EXPECT_THROW(ParseRealNumber(text, kComma), ConversionError) << text;
+  }
+}
+
 // The digits are read eight, four and one at a time: the mark in every place of runs that end
 // at each of those steps, with and without an exponent after them, gives the digits taken
 // step by step, scaled by the power of the digits after the mark.
